@@ -1,0 +1,2 @@
+// The zarn command-line tool.
+int main() { return 0; }

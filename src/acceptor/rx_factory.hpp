@@ -1,0 +1,79 @@
+// rx_factory: owns, interns and differentiates the terms of one compilation.
+//
+// The smart constructors normalise while they build (flattening, sorting by
+// id, dropping neutral elements), so that equal languages written alike end
+// up as one object and the set of distinct derivatives stays small. The
+// numbering of terms is visible to callers (it orders states), so the
+// constructors must be applied exactly as written here.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "acceptor/rx.hpp"
+#include "foundation/array_view.hpp"
+#include "foundation/ascii_char_set.hpp"
+
+namespace velto::detail {
+
+class rx_factory {
+ public:
+  struct rx_key {
+    rx_kind kind;
+    ascii_char_set chars;
+    std::vector<rx const*> children;
+    int min;
+    int max;
+    bool operator==(const rx_key& o) const noexcept {
+      return kind == o.kind && chars == o.chars && children == o.children && min == o.min && max == o.max;
+    }
+  };
+  struct rx_key_hash {
+    std::size_t operator()(const rx_key& key) const noexcept;
+  };
+  struct derivative_key {
+    rx const* term;
+    ascii_char_set chars;
+    bool operator==(const derivative_key& o) const noexcept { return term == o.term && chars == o.chars; }
+  };
+  struct derivative_key_hash {
+    std::size_t operator()(const derivative_key& key) const noexcept;
+  };
+
+  // Interns the empty term (id 0) and then the epsilon term (id 1).
+  rx_factory();
+  rx_factory(const rx_factory&) = delete;
+  rx_factory& operator=(const rx_factory&) = delete;
+
+  rx const* empty() const noexcept { return empty_; }
+  rx const* epsilon() const noexcept { return epsilon_; }
+  // Number of terms interned so far.
+  std::size_t size() const noexcept { return terms_.size(); }
+
+  rx const* intern(rx_kind kind, ascii_char_set chars, std::vector<rx const*> children, int min, int max,
+                   bool nullable, long long height);
+
+  rx const* chars(ascii_char_set set);
+  rx const* concat(array_view<rx const*> list);
+  rx const* concat(rx const* a, rx const* b);
+  rx const* union_(array_view<rx const*> list);
+  rx const* union_(rx const* a, rx const* b);
+  rx const* interval(rx const* r, int min, int max);
+
+  // The derivative by a class of characters that all behave alike for the
+  // term; cached per (term, class).
+  rx const* derivative(rx const* term, ascii_char_set cls);
+  rx const* compute_derivative(rx const* term, ascii_char_set cls);
+
+ private:
+  std::vector<std::unique_ptr<rx>> terms_;
+  std::unordered_map<rx_key, rx const*, rx_key_hash> table_;
+  std::unordered_map<derivative_key, rx const*, derivative_key_hash> derivatives_;
+  int next_id_ = 0;
+  rx const* empty_ = nullptr;
+  rx const* epsilon_ = nullptr;
+};
+
+}  // namespace velto::detail
