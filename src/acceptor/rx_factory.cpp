@@ -1,0 +1,180 @@
+// The rx factory: interning, smart constructors and cached derivatives.
+//
+// The order in which the constructors below create terms fixes their ids,
+// and ids order the children of unions, which order first sets, minterms
+// and finally the numbering of states. Every construction therefore
+// evaluates its parts left to right, exactly in the order written.
+#include "acceptor/rx_factory.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace velto::detail {
+
+namespace {
+
+long long saturating_add(long long a, long long b) { return a > LLONG_MAX - b ? LLONG_MAX : a + b; }
+
+long long saturating_multiply(long long a, long long b) {
+  if (a == 0 || b == 0) return 0;
+  return a > LLONG_MAX / b ? LLONG_MAX : a * b;
+}
+
+std::size_t mix(std::size_t seed, std::size_t value) { return seed * 31 + value; }
+
+}  // namespace
+
+std::size_t rx_factory::rx_key_hash::operator()(const rx_key& key) const noexcept {
+  std::size_t h = key.chars.hash();
+  h = mix(h, static_cast<std::size_t>(key.kind));
+  h = mix(h, static_cast<std::size_t>(key.min) * 961 + static_cast<std::size_t>(key.max));
+  for (rx const* child : key.children) h = mix(h, static_cast<std::size_t>(child->id));
+  return h;
+}
+
+std::size_t rx_factory::derivative_key_hash::operator()(const derivative_key& key) const noexcept {
+  return key.chars.hash() * 961 + static_cast<std::size_t>(key.term->id);
+}
+
+rx_factory::rx_factory() {
+  empty_ = intern(rx_kind::empty, {}, {}, 0, 0, false, 0);
+  epsilon_ = intern(rx_kind::epsilon, {}, {}, 0, 0, true, 0);
+}
+
+rx const* rx_factory::intern(rx_kind kind, ascii_char_set chars, std::vector<rx const*> children, int min, int max,
+                             bool nullable, long long height) {
+  rx_key key{kind, chars, std::move(children), min, max};
+  const auto found = table_.find(key);
+  if (found != table_.end()) return found->second;
+  terms_.push_back(std::make_unique<rx>(next_id_++, kind, chars, key.children, min, max, nullable, height));
+  rx const* term = terms_.back().get();
+  table_.emplace(std::move(key), term);
+  return term;
+}
+
+rx const* rx_factory::chars(ascii_char_set set) {
+  if (set.empty()) return empty_;
+  return intern(rx_kind::chars, set, {}, 0, 0, false, 1);
+}
+
+rx const* rx_factory::concat(array_view<rx const*> list) {
+  if (list.empty()) return epsilon_;
+  std::vector<rx const*> kept;
+  kept.reserve(list.size());
+  for (rx const* child : list) {
+    if (child == empty_) return empty_;
+    if (child == epsilon_) continue;
+    if (child->kind == rx_kind::concat)
+      kept.insert(kept.end(), child->children.begin(), child->children.end());
+    else
+      kept.push_back(child);
+  }
+  if (kept.empty()) return epsilon_;
+  if (kept.size() == 1) return kept.front();
+  bool nullable = true;
+  long long height = 0;
+  for (rx const* child : kept) {
+    nullable = nullable && child->nullable;
+    height = saturating_add(height, child->height);
+  }
+  return intern(rx_kind::concat, {}, std::move(kept), 0, 0, nullable, height);
+}
+
+rx const* rx_factory::concat(rx const* a, rx const* b) {
+  rx const* list[] = {a, b};
+  return concat(array_view<rx const*>(list));
+}
+
+rx const* rx_factory::union_(array_view<rx const*> list) {
+  std::vector<rx const*> kept;
+  kept.reserve(list.size());
+  for (rx const* child : list) {
+    if (child == empty_) continue;
+    if (child->kind == rx_kind::union_)
+      kept.insert(kept.end(), child->children.begin(), child->children.end());
+    else
+      kept.push_back(child);
+  }
+  std::sort(kept.begin(), kept.end(), [](rx const* x, rx const* y) { return x->id < y->id; });
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  if (kept.empty()) return empty_;
+  if (kept.size() == 1) return kept.front();
+  bool nullable = false;
+  long long height = 0;
+  for (rx const* child : kept) {
+    nullable = nullable || child->nullable;
+    height = std::max(height, child->height);
+  }
+  return intern(rx_kind::union_, {}, std::move(kept), 0, 0, nullable, height);
+}
+
+rx const* rx_factory::union_(rx const* a, rx const* b) {
+  rx const* list[] = {a, b};
+  return union_(array_view<rx const*>(list));
+}
+
+rx const* rx_factory::interval(rx const* r, int min, int max) {
+  if (max == 0 || r == epsilon_) return epsilon_;
+  if (r == empty_) return min > 0 ? empty_ : epsilon_;
+  bool nullable;
+  if (r->nullable) {
+    min = 0;
+    nullable = true;
+  } else {
+    if (min == 1 && max == 1) return r;
+    nullable = min == 0;
+  }
+  return intern(rx_kind::interval, {}, {r}, min, max, nullable, saturating_multiply(r->height, max));
+}
+
+rx const* rx_factory::derivative(rx const* term, ascii_char_set cls) {
+  const derivative_key key{term, cls};
+  const auto found = derivatives_.find(key);
+  if (found != derivatives_.end()) return found->second;
+  rx const* result = compute_derivative(term, cls);
+  derivatives_.emplace(key, result);
+  return result;
+}
+
+rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
+  switch (term->kind) {
+    case rx_kind::empty:
+    case rx_kind::epsilon:
+      return empty_;
+    case rx_kind::chars:
+      return term->chars.intersects(cls) ? epsilon_ : empty_;
+    case rx_kind::concat: {
+      const auto& children = term->children;
+      std::vector<rx const*> collected;
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        rx const* d = derivative(children[i], cls);
+        if (d != empty_) {
+          std::vector<rx const*> rest;
+          rest.reserve(children.size() - i);
+          rest.push_back(d);
+          rest.insert(rest.end(), children.begin() + static_cast<std::ptrdiff_t>(i) + 1, children.end());
+          collected.push_back(concat(rest));
+        }
+        if (!children[i]->nullable) break;
+      }
+      return union_(collected);
+    }
+    case rx_kind::union_: {
+      std::vector<rx const*> collected;
+      collected.reserve(term->children.size());
+      for (rx const* child : term->children) collected.push_back(derivative(child, cls));
+      return union_(collected);
+    }
+    case rx_kind::interval: {
+      rx const* child = term->children.front();
+      rx const* d = derivative(child, cls);
+      if (d == empty_) return empty_;
+      rx const* rest = interval(child, term->min > 0 ? term->min - 1 : 0, term->max - 1);
+      return concat(d, rest);
+    }
+  }
+  throw std::logic_error("Unhandled rx kind.");
+}
+
+}  // namespace velto::detail
