@@ -90,7 +90,9 @@ inline void expect_merged_invariants(const tx_machine& m) {
       EXPECT_FALSE(t.chars.empty());
       EXPECT_FALSE(t.chars.intersects(seen)) << "state " << i;
       seen = seen.union_with(t.chars);
-      if (k > 0) EXPECT_LT(s.transitions[k - 1].chars.lowest(), t.chars.lowest()) << "state " << i;
+      if (k > 0) {
+        EXPECT_LT(s.transitions[k - 1].chars.lowest(), t.chars.lowest()) << "state " << i;
+      }
       for (std::size_t j = 0; j < k; ++j)
         EXPECT_FALSE(s.transitions[j].target == t.target && s.transitions[j].output == t.output) << "state " << i;
       for (int age : reference_ages(t.output)) {
@@ -99,12 +101,13 @@ inline void expect_merged_invariants(const tx_machine& m) {
         EXPECT_LE(static_cast<std::size_t>(age), reach[i]) << "state " << i << " refers to an unread character";
       }
     }
-    if (s.end_output)
+    if (s.end_output) {
       for (int age : reference_ages(*s.end_output)) {
         EXPECT_GE(age, 0);
         EXPECT_LT(age, m.depth);
         EXPECT_LT(static_cast<std::size_t>(age), reach[i]) << "state " << i << " refers to an unread character";
       }
+    }
     for (std::size_t j = 0; j < i; ++j) {
       const tx_state& o = *m.states[j];
       if (o.end_output != s.end_output || o.transitions.size() != s.transitions.size()) continue;
