@@ -183,9 +183,12 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
     case tx_kind::interval: {
       tx const* child = term->children.front();
       const tx_derivative& d = derivative(child, cls);
-      if (d.moves.empty()) return result;
+      // The flags pass even when the child has no moves: a child whose only
+      // way forward skips an element with several outputs has no moves but
+      // must still report the ambiguity, or the text would seem refused.
       result.ambiguous = d.ambiguous;
       result.too_long = d.too_long;
+      if (d.moves.empty()) return result;
       // A nullable child that prints something when skipped gives one move
       // per number of repetitions skipped before the one that reads.
       int skips = 1;

@@ -153,6 +153,8 @@ TEST(tx_machine_builder, Diagnostics) {
        zarn_message::canonical_form_not_single},
       {"(\\s!!){0,2}", rep(keep(space()), 0, 2), zarn_message::canonical_form_not_single},
       {"(\\s!!){0,2} a", seq({rep(keep(space()), 0, 2), ch('a')}), zarn_message::canonical_form_not_single},
+      {"((\\s!!|())a){0,1}", rep(seq({alt({keep(space()), nothing()}), ch('a')}), 0, 1),
+       zarn_message::canonical_form_not_single},
       {"x!y z | x z", alt({seq({replace(ch('x'), ch('y')), ch('z')}), text("xz")}),
        zarn_message::canonical_form_not_single},
       {"[ab] c | [ab]!a c", alt({seq({set(ascii_char_set::character_range('a', 'b')), ch('c')}),

@@ -311,6 +311,16 @@ TEST_F(tx_terms, IntervalMovesPerSkippedRepetition) {
   const tx_derivative& quiet = terms.derivative(terms.interval(convert(drop(space())), 0, 99), ascii_char_set::single(' '));
   EXPECT_FALSE(quiet.too_long);
 
+  // A child that can only move by skipping an element with several outputs
+  // has no moves, but its flag must survive the interval: ((\s!!|())a){0,1}
+  // accepts a and prints it with or without the space.
+  tx const* skipping = convert(seq({alt({keep(space()), nothing()}), ch('a')}));
+  const tx_derivative& s = terms.derivative(terms.interval(skipping, 0, 2), ascii_char_set::single('a'));
+  EXPECT_TRUE(s.ambiguous);
+  EXPECT_TRUE(s.moves.empty());
+  tx const* cut_inside = convert(seq({rep(keep(space()), 66), ch('a')}));
+  EXPECT_TRUE(terms.derivative(terms.interval(cut_inside, 0, 2), ascii_char_set::single(' ')).too_long);
+
   // A child whose own end output is many.
   tx const* many_child = convert(alt({keep(space()), drop(space())}));
   const tx_derivative& m = terms.derivative(terms.interval(many_child, 0, 2), ascii_char_set::single(' '));

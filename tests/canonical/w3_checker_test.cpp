@@ -66,6 +66,8 @@ TEST(w3_checker, WitnessesAreShortestInputsWithLowestCharacters) {
       // A derivative that skips such an element.
       {"(\\s!!){0,2} a", seq({rep(keep(space()), 0, 2), ch('a')}), "a"},
       {"b (\\s!!){0,2} a", seq({ch('b'), rep(keep(space()), 0, 2), ch('a')}), "ba"},
+      // The skip happens inside an optional repetition.
+      {"((\\s!!|())a){0,1}", rep(seq({alt({keep(space()), nothing()}), ch('a')}), 0, 1), "a"},
       {"x!y | x!z", alt({replace(ch('x'), ch('y')), replace(ch('x'), ch('z'))}), "x"},
       // Outputs that differ before the end: the copies diverge early.
       {"x!y z | x!w z", alt({seq({replace(ch('x'), ch('y')), ch('z')}), seq({replace(ch('x'), ch('w')), ch('z')})}),
@@ -102,6 +104,7 @@ TEST(w3_checker, Limits) {
       {"(\\9{99}){21} \\s!!", seq({rep(rep(digit(), 99), 21), keep(space())}), zarn_message::too_many_pair_states},
       {"(\\s!!){66}", rep(keep(space()), 66), zarn_message::intermediate_too_long},
       {"((x{1000})!!){2}", rep(keep(rep(ch('x'), 1000)), 2), zarn_message::intermediate_too_long},
+      {"((\\s!!){66}a){0,2}", rep(seq({rep(keep(space()), 66), ch('a')}), 0, 2), zarn_message::intermediate_too_long},
       {"(x{1000})!! (x{1000})!! a",
        seq({keep(rep(ch('x'), 1000)), keep(rep(ch('x'), 1000)), ch('a')}), zarn_message::intermediate_too_long},
   };
