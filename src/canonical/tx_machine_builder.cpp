@@ -91,7 +91,7 @@ class builder {
     }
     // Reaching back over the last `depth` characters costs the generated
     // code as much as that many states, so both count against one budget.
-    if (static_cast<std::size_t>(budget_) < states_.size() + static_cast<std::size_t>(depth_))
+    if (budget_ < static_cast<long long>(states_.size()) + depth_)
       return fail(zarn_message::too_many_canonicaliser_states);
     machine = tx_machine_merger::merge(*unmerged());
     return true;
@@ -111,7 +111,7 @@ class builder {
       index = found->second;
       return true;
     }
-    if (states_.size() >= static_cast<std::size_t>(budget_)) return fail(zarn_message::too_many_canonicaliser_states);
+    if (static_cast<long long>(states_.size()) >= budget_) return fail(zarn_message::too_many_canonicaliser_states);
     index = states_.size();
     states_.push_back({members, {}, std::nullopt});
     index_.emplace(std::move(members), index);

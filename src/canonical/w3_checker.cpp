@@ -149,7 +149,7 @@ class checker {
           std::swap(next.first_pending, next.second_pending);
         }
         if (index_.count(next) != 0) continue;
-        if (states_.size() >= static_cast<std::size_t>(budget_)) return fail(zarn_message::too_many_pair_states);
+        if (static_cast<long long>(states_.size()) >= budget_) return fail(zarn_message::too_many_pair_states);
         index_.emplace(next, states_.size());
         queue_.push_back(states_.size());
         states_.push_back(std::move(next));

@@ -101,7 +101,7 @@ TEST(tx_machine_builder, StatesAndDepthShareTheBudget) {
   // The same pattern needs three builder states and reaches back two
   // characters.
   const ast_ptr tree = alt({rep(digit(), 2), replace(digit(), ch('9'))});
-  for (const int budget : {2, 4}) {
+  for (const int budget : {-1, 0, 2, 4}) {
     const auto result = canonicalise_tree(*tree, budget, true);
     ASSERT_TRUE(result.build_error) << budget;
     EXPECT_EQ(result.build_error->message, zarn_message::too_many_canonicaliser_states);

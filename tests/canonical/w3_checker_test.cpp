@@ -123,9 +123,11 @@ TEST(w3_checker, Limits) {
   // The budget counts pair states: a run of digits needs one per position.
   const ast_ptr run = seq({rep(digit(), 30), keep(space())});
   EXPECT_FALSE(check(run, 40));
-  const auto small = check(run, 20);
-  ASSERT_TRUE(small);
-  EXPECT_EQ(small->message, zarn_message::too_many_pair_states);
+  for (const int budget : {20, 0, -1}) {
+    const auto small = check(run, budget);
+    ASSERT_TRUE(small) << budget;
+    EXPECT_EQ(small->message, zarn_message::too_many_pair_states);
+  }
 }
 
 TEST(w3_checker, TreesWithoutUnificationAreNotConverted) {
