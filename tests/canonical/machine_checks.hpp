@@ -40,14 +40,34 @@ struct canonicaliser {
 
 // Converts, checks and (if the check passes, or always with `build_anyway`)
 // builds, as the compiler would, with one factory pair.
-inline canonicaliser canonicalise_tree(const ast& tree, int budget = state_budget, bool build_anyway = false) {
+// With `before`, that tree is converted first, so that the terms of `tree`
+// get other ids.
+inline canonicaliser canonicalise_tree(const ast& tree, int budget = state_budget, bool build_anyway = false,
+                                       const ast* before = nullptr) {
   canonicaliser result;
   rx_factory subjects;
   tx_factory terms(subjects);
+  if (before != nullptr) tx_converter::convert(*before, terms, subjects);
   tx const* term = tx_converter::convert(tree, terms, subjects);
   if (!w3_checker::try_check(term, terms, result.check_error, budget) && !build_anyway) return result;
   tx_machine_builder::try_build(term, terms, result.machine, result.build_error, budget);
   return result;
+}
+
+// Whether two machines are the same state for state: ids, end outputs,
+// transitions (classes, outputs, target ids), start and depth.
+inline bool same_machine(const tx_machine& a, const tx_machine& b) {
+  if (a.states.size() != b.states.size() || a.depth != b.depth || a.start->id != b.start->id) return false;
+  for (std::size_t i = 0; i < a.states.size(); ++i) {
+    const tx_state& x = *a.states[i];
+    const tx_state& y = *b.states[i];
+    if (x.end_output != y.end_output || x.transitions.size() != y.transitions.size()) return false;
+    for (std::size_t k = 0; k < x.transitions.size(); ++k)
+      if (x.transitions[k].chars != y.transitions[k].chars || x.transitions[k].output != y.transitions[k].output ||
+          x.transitions[k].target->id != y.transitions[k].target->id)
+        return false;
+  }
+  return true;
 }
 
 // Shortest number of characters read before reaching each state.
