@@ -326,5 +326,93 @@ TEST(FrontEnd, RefusesEachPatternWithItsDiagnostic) {
   }
 }
 
+
+struct valid_case {
+  std::string pattern;
+  std::string tree;  // dump with offsets
+};
+
+TEST(FrontEnd, BuildsTheTreeOfEachValidPattern) {
+  const std::vector<valid_case> cases = {
+      {"()", "()@0"},
+      {"( \n )", "()@0"},
+      {" a\t", "'a'@1"},
+      {"ab", "seq@0('a'@0, 'b'@1)"},
+      {"a | b", "alt@0('a'@0, 'b'@4)"},
+      // The inner node of a group takes the position of its '('.
+      {"( a b | c )", "alt@0(seq@2('a'@2, 'b'@4), 'c'@8)"},
+      {"((a))", "'a'@0"},
+      {"(A?){2}", "{2,2}@0(opt@0('A'@1))"},
+      {"a { 1 , 2 } | b ?", "alt@0({1,2}@0('a'@0), opt@14('b'@14))"},
+      {"a{02}", "{2,2}@0('a'@0)"},
+      // Sets and escapes.
+      {"[\\s-\\!]", "[ !]@0"},
+      {" [ a - c \\9 ] ", "[0-9a-c]@1"},
+      {"[\\9\\a]", "[0-9a-z]@0"},
+      {"\\X\\x", "seq@0([0-9A-Z]@0, [0-9a-z]@2)"},
+      {"\\s\\-\\\\\\|", "seq@0(' '@0, '-'@2, '\\'@4, '|'@6)"},
+      {"[\\]\\^]", "[]^]@0"},
+      // Decimal ranges.
+      {"#[0-105]", "#[0/1-105/3]@0"},
+      {"#[01-100]", "#[1/2-100/3]@0"},
+      {"#[ 00 - 99 ]", "#[0/2-99/2]@0"},
+      {"#[999999999999999-999999999999999]", "#[999999999999999/15-999999999999999/15]@0"},
+      // Marked zeros become unified zeros, one alternative per digit count.
+      {"#[0!1-100]", "alt@0(seq@0(keep@0(opt@0('0'@0), &), #[1/1-9/1]@0), #[10/2-99/2]@0, #[100/3-100/3]@0)"},
+      {"#[00?1-999]",
+       "alt@0(seq@0('0'@0, delete@0(opt@0('0'@0), ()@0), #[1/1-9/1]@0), seq@0('0'@0, #[10/2-99/2]@0), "
+       "#[100/3-999/3]@0)"},
+      {"x#[0!0!0!1-9999]",
+       "seq@0('x'@0, alt@1(seq@1(keep@1(opt@1('0'@1), &), keep@1(opt@1('0'@1), &), keep@1(opt@1('0'@1), &), "
+       "#[1/1-9/1]@1), seq@1(keep@1(opt@1('0'@1), &), keep@1(opt@1('0'@1), &), #[10/2-99/2]@1), "
+       "seq@1(keep@1(opt@1('0'@1), &), #[100/3-999/3]@1), #[1000/4-9999/4]@1))"},
+      {"#[ 0!1 - 20 ]", "alt@0(seq@0(keep@0(opt@0('0'@0), &), #[1/1-9/1]@0), #[10/2-20/2]@0)"},
+      {"#[0?0-10]", "alt@0(seq@0(delete@0(opt@0('0'@0), ()@0), #[0/1-9/1]@0), #[10/2-10/2]@0)"},
+      // Unification; x!! uses one node as its rendering and inside its subject.
+      {"\\s!!", "keep@0(opt@0(' '@0), &)"},
+      {"a{2} !!", "keep@0(opt@0({2,2}@0('a'@0)), &)"},
+      {"(x|x)!!", "keep@0(opt@0(alt@0('x'@1, 'x'@3)), &)"},
+      {"a!?", "delete@0(opt@0('a'@0), ()@3)"},
+      {"a !? b", "seq@0(delete@0(opt@0('a'@0), ()@4), 'b'@5)"},
+      {"[ab]!?", "delete@0(opt@0([ab]@0), ()@6)"},
+      {"[ab] ! b", "replace@0([ab]@0, 'b'@7)"},
+      {"[ab]!(b)", "replace@0([ab]@0, 'b'@5)"},
+      {"a?!()", "replace@0(opt@0('a'@0), ()@3)"},
+      {"\\9!5", "replace@0([0-9]@0, '5'@3)"},
+      {"#[01-20]!#[07-07]", "replace@0(#[1/2-20/2]@0, #[7/2-7/2]@9)"},
+      // Case folds: the rest of the group, offset at the first escape.
+      {"\\Cab", "seq@0(fold@2([Aa]@2, 'A'@2), fold@3([Bb]@3, 'B'@3))"},
+      {"ab\\Ccd|ef",
+       "seq@0('a'@0, 'b'@1, alt@2(seq@4(fold@4([Cc]@4, 'C'@4), fold@5([Dd]@5, 'D'@5)), "
+       "seq@7(fold@7([Ee]@7, 'E'@7), fold@8([Ff]@8, 'F'@8))))"},
+      {"(x\\ca)b", "seq@0(seq@0('x'@1, fold@2([Aa]@4, 'a'@4)), 'b'@6)"},
+      {"\\c [A-C9]", "alt@0('9'@3, fold@3([Aa]@3, 'a'@3), fold@3([Bb]@3, 'b'@3), fold@3([Cc]@3, 'c'@3))"},
+      {"\\C [aA]", "fold@0([Aa]@3, 'A'@3)"},
+      {"\\C \\c\n\\C a", "fold@0([Aa]@9, 'A'@9)"},  // only the first escape counts
+      {"\\C a \\c b", "seq@0(fold@3([Aa]@3, 'A'@3), fold@5([Bb]@8, 'B'@8))"},
+      {"\\C [ab]!b", "replace@0([ABab]@3, 'B'@8)"},
+      {"\\c (A1)!!", "keep@0(opt@3(seq@3([Aa]@4, '1'@5)), seq@3('a'@4, '1'@5))"},
+      {"\\C 1!!", "keep@0(opt@3('1'@3), &)"},
+      {"\\C #[0!1-10]", "alt@0(seq@3(keep@3(opt@3('0'@3), &), #[1/1-9/1]@3), #[10/2-10/2]@3)"},
+      {"\\C\n\t\\X", "alt@0([0-9]@4, fold@4([Aa]@4, 'A'@4), fold@4([Bb]@4, 'B'@4), fold@4([Cc]@4, 'C'@4), "
+                     "fold@4([Dd]@4, 'D'@4), fold@4([Ee]@4, 'E'@4), fold@4([Ff]@4, 'F'@4), fold@4([Gg]@4, 'G'@4), "
+                     "fold@4([Hh]@4, 'H'@4), fold@4([Ii]@4, 'I'@4), fold@4([Jj]@4, 'J'@4), fold@4([Kk]@4, 'K'@4), "
+                     "fold@4([Ll]@4, 'L'@4), fold@4([Mm]@4, 'M'@4), fold@4([Nn]@4, 'N'@4), fold@4([Oo]@4, 'O'@4), "
+                     "fold@4([Pp]@4, 'P'@4), fold@4([Qq]@4, 'Q'@4), fold@4([Rr]@4, 'R'@4), fold@4([Ss]@4, 'S'@4), "
+                     "fold@4([Tt]@4, 'T'@4), fold@4([Uu]@4, 'U'@4), fold@4([Vv]@4, 'V'@4), fold@4([Ww]@4, 'W'@4), "
+                     "fold@4([Xx]@4, 'X'@4), fold@4([Yy]@4, 'Y'@4), fold@4([Zz]@4, 'Z'@4))"},
+      // A rendering of 1999 characters is still allowed.
+      {"((a{99}){20}a{19})!!",
+       "keep@0(opt@0(seq@0({20,20}@1({99,99}@1('a'@2)), {19,19}@12('a'@12))), &)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("pattern: " + c.pattern);
+    ast_ptr tree;
+    const std::optional<zarn_error> error = front_end(c.pattern, &tree);
+    ASSERT_FALSE(error.has_value()) << message_code(error->message) << " at " << error->offset;
+    EXPECT_EQ(dump(*tree, true), c.tree);
+  }
+}
+
 }  // namespace
 }  // namespace velto::detail
