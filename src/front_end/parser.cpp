@@ -161,14 +161,22 @@ class parser {
     return at;
   }
 
-  std::nullptr_t fail(zarn_message message, std::size_t offset, std::size_t length, std::string argument = {}) {
+  // The recursive path (alternation, sequence, element, atom, group) runs
+  // once per nesting level, so its frames are kept small: error reporting and
+  // the readers that do not recurse stay out of line.
+  [[gnu::noinline]] std::nullptr_t fail(zarn_message message, std::size_t offset, std::size_t length) {
+    error_.emplace(message, offset, length);
+    return nullptr;
+  }
+  [[gnu::noinline]] std::nullptr_t fail(zarn_message message, std::size_t offset, std::size_t length,
+                                        std::string argument) {
     error_.emplace(message, offset, length);
     error_->argument = std::move(argument);
     return nullptr;
   }
 
   // The diagnostic for a character that cannot appear where it stands.
-  std::nullptr_t unexpected(std::size_t at) {
+  [[gnu::noinline]] std::nullptr_t unexpected(std::size_t at) {
     if (at >= text_.size()) return fail(zarn_message::pattern_incomplete, at, 0);
     const char c = text_[at];
     switch (c) {
@@ -258,7 +266,7 @@ class parser {
 
   // A case fold governs the rest of its group; only the first of several
   // adjacent fold escapes counts.
-  ast_ptr fold() {
+  [[gnu::noinline]] ast_ptr fold() {
     const std::size_t start = pos_;
     const bool upper = text_[pos_ + 1] == 'C';
     if (!enter(start)) return nullptr;
@@ -297,7 +305,7 @@ class parser {
     return unification(start, std::move(node), optional);
   }
 
-  ast_ptr unification(std::size_t start, ast_ptr subject, bool optional) {
+  [[gnu::noinline]] ast_ptr unification(std::size_t start, ast_ptr subject, bool optional) {
     const std::size_t bang = pos_++;
     if (next_is('!') || next_is('?')) {
       const bool keep = peek() == '!';
@@ -331,12 +339,8 @@ class parser {
         return decimal_range();
       case '[':
         return character_set();
-      case '\\': {
-        ascii_char_set set;
-        bool block = false;
-        if (!escape(set, block)) return nullptr;
-        return std::make_shared<ast_chars>(start, set);
-      }
+      case '\\':
+        return escape_atom();
       default:
         ++pos_;
         return std::make_shared<ast_chars>(start, ascii_char_set::single(text_[start]));
@@ -361,6 +365,14 @@ class parser {
     ++pos_;
     inner->offset = start;
     return inner;
+  }
+
+  [[gnu::noinline]] ast_ptr escape_atom() {
+    const std::size_t start = pos_;
+    ascii_char_set set;
+    bool block = false;
+    if (!escape(set, block)) return nullptr;
+    return std::make_shared<ast_chars>(start, set);
   }
 
   // An escape at pos_ (a backslash): a single character or a block. A case
@@ -415,7 +427,7 @@ class parser {
     return true;
   }
 
-  ast_ptr character_set() {
+  [[gnu::noinline]] ast_ptr character_set() {
     const std::size_t start = pos_++;
     ascii_char_set members;
     bool any = false;
@@ -452,7 +464,7 @@ class parser {
     return std::make_shared<ast_chars>(start, members);
   }
 
-  ast_ptr decimal_range() {
+  [[gnu::noinline]] ast_ptr decimal_range() {
     const std::size_t start = pos_++;
     if (!at_end() && is_space(peek())) return fail(zarn_message::decimal_range_space_after_hash, pos_, 1);
     if (!next_is('[')) return fail(zarn_message::hash_without_range, start, 1);
@@ -537,7 +549,7 @@ class parser {
     return true;
   }
 
-  ast_ptr interval(std::size_t start, ast_ptr child) {
+  [[gnu::noinline]] ast_ptr interval(std::size_t start, ast_ptr child) {
     const std::size_t brace = pos_++;
     skip_space();
     int low = 0;

@@ -22,7 +22,7 @@ struct nested_pattern {
 struct nesting_case {
   const char* name;
   std::function<nested_pattern(int levels)> build;
-  bool well_formed;  // at the full depth
+  bool well_formed;  // at the full depth; otherwise W1 refuses it
 };
 
 nested_pattern groups(int levels) {
@@ -70,12 +70,53 @@ nested_pattern groups_and_folds(int levels) {
   return p;
 }
 
+// A tree three nodes deeper per level: alternation, sequence, interval.
+nested_pattern alternations(int levels) {
+  nested_pattern p;
+  for (int i = 0; i < levels; ++i) {
+    p.last_level = p.text.size();
+    p.text += "(b|c";
+  }
+  p.text += "a";
+  for (int i = 0; i < levels; ++i) p.text += "){1,2}";
+  return p;
+}
+
+// An x!! over the deepest subject: well-formedness walks all of it.
+nested_pattern deep_keep(int levels) {
+  nested_pattern p{"(", 0};
+  for (int i = 1; i < levels; ++i) {
+    p.last_level = p.text.size();
+    p.text += "(b";
+  }
+  p.text += "a";
+  for (int i = 1; i < levels; ++i) p.text += "){1}";
+  p.text += ")!!";
+  return p;
+}
+
+// A fold over x!! forms nested in each other: refused by W1, and the fold
+// must not copy the shared nodes once per path (2^1000 paths).
+nested_pattern folded_keeps(int levels) {
+  nested_pattern p{"\\C", 0};
+  for (int i = 1; i < levels; ++i) {
+    p.last_level = p.text.size();
+    p.text += "(";
+  }
+  p.text += "a";
+  for (int i = 1; i < levels; ++i) p.text += ")!!";
+  return p;
+}
+
 TEST(Nesting, ThousandLevelsPassAndTheNextIsRefusedAtItsToken) {
   const std::vector<nesting_case> cases = {
       {"groups", groups, true},
       {"renderings", renderings, false},  // a rendering that unifies breaks W1
       {"folds", folds, true},
       {"groups and folds", groups_and_folds, true},
+      {"alternations", alternations, true},
+      {"deep keep", deep_keep, true},
+      {"folded keeps", folded_keeps, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
