@@ -256,6 +256,8 @@ const std::vector<refused_case>& refused_cases() {
       {"a]", "ZARN1037", 1, 1, "']' is reserved and cannot appear here. To match that character write '\\]'."},
       {"a}", "ZARN1037", 1, 1, "'}' is reserved and cannot appear here. To match that character write '\\}'."},
       {"a,", "ZARN1037", 1, 1, "',' is reserved and cannot appear here. To match that character write '\\,'."},
+      {std::string(1001, '(') + "a" + std::string(1001, ')'), "ZARN1063", 1000, 1,
+       "This zarn nests more deeply than the maximum permitted 1000 levels."},
       // Well-formedness W1.
       {"(a!b)!c", "ZARN1039", 0, 0,
        "A '!' may not nest. Neither the left operand (the subject) nor the right one (the rendering) may contain "
