@@ -15,57 +15,39 @@
 namespace velto::detail {
 namespace {
 
-using namespace trees;
 using testing::canonicalise_tree;
-
-struct canonical_case {
-  const char* pattern;
-  ast_ptr tree;
-  // Texts and their canonical forms; "-" marks a refused text.
-  std::vector<std::pair<std::string, std::string>> texts;
-};
+using testing::parse;
 
 TEST(tx_machine_builder, CanonicalForms) {
-  const ast_ptr two_letters = seq({upper(), upper()});
-  const canonical_case cases[] = {
+  const struct {
+    const char* pattern;
+    // Texts and their canonical forms; "-" marks a refused text.
+    std::vector<std::pair<std::string, std::string>> texts;
+  } cases[] = {
       {"\\9\\9\\9\\9 \\s!! \\A\\A",
-       seq({rep(digit(), 4), keep(space()), two_letters}),
        {{"1012AB", "1012 AB"}, {"1012 AB", "1012 AB"}, {"1012  AB", "-"}, {"1012-AB", "-"}, {"1012A", "-"},
         {"1012", "-"}, {"", "-"}, {"1012ABC", "-"}, {"1012 \xC3\x89X", "-"}}},
-      {"\\9\\9\\9\\9 \\s!? \\A\\A",
-       seq({rep(digit(), 4), drop(space()), two_letters}),
-       {{"1012 AB", "1012AB"}, {"1012AB", "1012AB"}, {"1012  AB", "-"}}},
+      {"\\9\\9\\9\\9 \\s!? \\A\\A", {{"1012 AB", "1012AB"}, {"1012AB", "1012AB"}, {"1012  AB", "-"}}},
       {"\\9\\9\\9\\9 (\\s|\\-)?!(\\s) \\A\\A",
-       seq({rep(digit(), 4), replace(opt(alt({space(), ch('-')})), space()), two_letters}),
        {{"1012-AB", "1012 AB"}, {"1012 AB", "1012 AB"}, {"1012AB", "1012 AB"}, {"1012 -AB", "-"}}},
       {"(\\A\\A|\\A\\9|\\9\\A) #[0!0!0!1-9999]",
-       seq({alt({two_letters, seq({upper(), digit()}), seq({digit(), upper()})}), padded_to_four()}),
        {{"AC861", "AC0861"}, {"AC0861", "AC0861"}, {"AC00861", "-"}, {"AC1", "AC0001"}, {"AC01", "AC0001"},
         {"AC001", "AC0001"}, {"AC0001", "AC0001"}, {"A19999", "A19999"}, {"9Z10", "9Z0010"}, {"AC0000", "-"},
         {"AC0", "-"}, {"AC", "-"}, {"99861", "-"}, {"AC0\x80" "61", "-"}}},
-      {"\\9{2} | \\9!9",
-       alt({rep(digit(), 2), replace(digit(), ch('9'))}),
-       {{"5", "9"}, {"57", "57"}, {"9", "9"}, {"", "-"}, {"578", "-"}}},
-      {"\\A\\s!! | \\A\\s!!\\9",
-       alt({seq({upper(), keep(space())}), seq({upper(), keep(space()), digit()})}),
-       {{"A", "A "}, {"A ", "A "}, {"A5", "A 5"}, {"Q 5", "Q 5"}, {"A  ", "-"}}},
-      {"\\C [ab]x",
-       seq({fold_set(ascii_char_set::character_range('a', 'b'), true), fold_set(ascii_char_set::single('x'), true)}),
-       {{"ax", "AX"}, {"Bx", "BX"}, {"bX", "BX"}, {"AX", "AX"}, {"cx", "-"}}},
-      {"\\c [A-C9]", fold_set(ascii_char_set::character_range('A', 'C').union_with(ascii_char_set::single('9')), false),
-       {{"9", "9"}, {"a", "a"}, {"C", "c"}, {"D", "-"}}},
-      {"(\\s!!){3} x", seq({rep(keep(space()), 3), ch('x')}),
-       {{"x", "   x"}, {" x", "   x"}, {"   x", "   x"}, {"    x", "-"}}},
-      {"a{0,3} (b!!)", seq({rep(ch('a'), 0, 3), keep(ch('b'))}),
-       {{"", "b"}, {"aa", "aab"}, {"aab", "aab"}, {"aaaa", "-"}}},
-      {"#[0?0?1-999]",
-       alt({seq({drop(ch('0')), drop(ch('0')), range(1, 1, 9, 1)}), seq({drop(ch('0')), range(10, 2, 99, 2)}),
-            range(100, 3, 999, 3)}),
-       {{"7", "7"}, {"07", "7"}, {"007", "7"}, {"070", "70"}, {"700", "700"}, {"0700", "-"}}},
+      {"(\\A\\A|\\A\\9|\\9\\A) #[0?0?0?1-9999]", {{"AC861", "AC861"}, {"AC0861", "AC861"}, {"AC0001", "AC1"}}},
+      {"\\9{2} | \\9!9", {{"5", "9"}, {"57", "57"}, {"9", "9"}, {"", "-"}, {"578", "-"}}},
+      {"\\A\\s!! | \\A\\s!!\\9", {{"A", "A "}, {"A ", "A "}, {"A5", "A 5"}, {"Q 5", "Q 5"}, {"A  ", "-"}}},
+      {"\\C [ab]x", {{"ax", "AX"}, {"Bx", "BX"}, {"bX", "BX"}, {"AX", "AX"}, {"cx", "-"}}},
+      {"\\c [A-C9]", {{"9", "9"}, {"a", "a"}, {"C", "c"}, {"D", "-"}}},
+      {"(\\s!!){3} x", {{"x", "   x"}, {" x", "   x"}, {"   x", "   x"}, {"    x", "-"}}},
+      {"a{0,3} (b!!)", {{"", "b"}, {"aa", "aab"}, {"aab", "aab"}, {"aaaa", "-"}}},
+      {"#[00?1-999]",
+       {{"7", "-"}, {"07", "07"}, {"007", "07"}, {"010", "010"}, {"10", "-"}, {"700", "700"}, {"0700", "-"}}},
+      {"#[0!1-100]", {{"1", "01"}, {"01", "01"}, {"10", "10"}, {"99", "99"}, {"100", "100"}, {"010", "-"}}},
   };
-  for (const canonical_case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    const auto result = canonicalise_tree(*c.tree);
+    const auto result = canonicalise_tree(*parse(c.pattern));
     ASSERT_FALSE(result.check_error) << message_code(result.check_error->message);
     ASSERT_FALSE(result.build_error) << message_code(result.build_error->message);
     ASSERT_TRUE(result.machine);
@@ -76,10 +58,10 @@ TEST(tx_machine_builder, CanonicalForms) {
 }
 
 TEST(tx_machine_builder, DelayedOutputIsWrittenOnceTheConfigurationsAgree) {
-  // \9{2} | \9!9: on the first digit one configuration copies and the other
-  // replaces, so nothing is written; the end writes the rendering, a second
-  // digit writes both digits.
-  const auto result = canonicalise_tree(*alt({rep(digit(), 2), replace(digit(), ch('9'))}));
+  // On the first digit one configuration copies and the other replaces, so
+  // nothing is written; the end writes the rendering, a second digit writes
+  // both digits.
+  const auto result = canonicalise_tree(*parse("\\9{2} | \\9!9"));
   ASSERT_TRUE(result.machine);
   const tx_machine& m = *result.machine;
   EXPECT_EQ(m.depth, 2);
@@ -100,7 +82,7 @@ TEST(tx_machine_builder, DelayedOutputIsWrittenOnceTheConfigurationsAgree) {
 TEST(tx_machine_builder, StatesAndDepthShareTheBudget) {
   // The same pattern needs three builder states and reaches back two
   // characters.
-  const ast_ptr tree = alt({rep(digit(), 2), replace(digit(), ch('9'))});
+  const ast_ptr tree = parse("\\9{2} | \\9!9");
   for (const int budget : {-1, 0, 2, 4}) {
     const auto result = canonicalise_tree(*tree, budget, true);
     ASSERT_TRUE(result.build_error) << budget;
@@ -115,9 +97,8 @@ TEST(tx_machine_builder, ReferencesReachBackAtMost94Characters) {
   // ends in b, so every digit stays pending until the last character.
   for (const int n : {94, 95}) {
     SCOPED_TRACE(n);
-    const ast_ptr tree =
-        alt({seq({keep(space()), rep(digit(), n), ch('a')}), seq({rep(digit(), n), ch('b')})});
-    const auto result = canonicalise_tree(*tree);
+    const std::string count = std::to_string(n);
+    const auto result = canonicalise_tree(*parse("\\s!! \\9{" + count + "} a | \\9{" + count + "} b"));
     ASSERT_FALSE(result.check_error);
     if (n == 95) {
       ASSERT_TRUE(result.build_error);
@@ -140,36 +121,27 @@ TEST(tx_machine_builder, ReferencesReachBackAtMost94Characters) {
 }
 
 TEST(tx_machine_builder, Diagnostics) {
-  struct row {
+  const struct {
     const char* pattern;
-    ast_ptr tree;
     zarn_message expected;
-  };
-  const row rows[] = {
+  } rows[] = {
       // Single valuedness is checked first in compilation; here the builder
       // is the second line of defence.
-      {"[ab]!a | [ab]", alt({replace(set(ascii_char_set::character_range('a', 'b')), ch('a')),
-                             set(ascii_char_set::character_range('a', 'b'))}),
-       zarn_message::canonical_form_not_single},
-      {"(\\s!!){0,2}", rep(keep(space()), 0, 2), zarn_message::canonical_form_not_single},
-      {"(\\s!!){0,2} a", seq({rep(keep(space()), 0, 2), ch('a')}), zarn_message::canonical_form_not_single},
-      {"((\\s!!|())a){0,1}", rep(seq({alt({keep(space()), nothing()}), ch('a')}), 0, 1),
-       zarn_message::canonical_form_not_single},
-      {"x!y z | x z", alt({seq({replace(ch('x'), ch('y')), ch('z')}), text("xz")}),
-       zarn_message::canonical_form_not_single},
-      {"[ab] c | [ab]!a c", alt({seq({set(ascii_char_set::character_range('a', 'b')), ch('c')}),
-                                 seq({replace(set(ascii_char_set::character_range('a', 'b')), ch('a')), ch('c')})}),
-       zarn_message::canonical_form_not_single},
+      {"[ab]!a | [ab]", zarn_message::canonical_form_not_single},
+      {"(\\s!!){0,2}", zarn_message::canonical_form_not_single},
+      {"(\\s!!){0,2} a", zarn_message::canonical_form_not_single},
+      {"((\\s!!|())a){0,1}", zarn_message::canonical_form_not_single},
+      {"x!y z | x z", zarn_message::canonical_form_not_single},
+      {"[ab] c | [ab]!a c", zarn_message::canonical_form_not_single},
       // Outputs of 2000 characters or more.
-      {"(\\s!!){66}", rep(keep(space()), 66), zarn_message::too_many_canonicaliser_states},
-      {"((x{1000})!!){2}", rep(keep(rep(ch('x'), 1000)), 2), zarn_message::too_many_canonicaliser_states},
+      {"(\\s!!){66}", zarn_message::too_many_canonicaliser_states},
+      {"(((x{50}){20})!!){2}", zarn_message::too_many_canonicaliser_states},
       // 2079 positions in a run of digits.
-      {"(\\9{99}){21} \\s!!", seq({rep(rep(digit(), 99), 21), keep(space())}),
-       zarn_message::too_many_canonicaliser_states},
+      {"(\\9{99}){21} \\s!!", zarn_message::too_many_canonicaliser_states},
   };
-  for (const row& r : rows) {
+  for (const auto& r : rows) {
     SCOPED_TRACE(r.pattern);
-    auto result = canonicalise_tree(*r.tree, state_budget, true);
+    const auto result = canonicalise_tree(*parse(r.pattern), state_budget, true);
     ASSERT_TRUE(result.build_error);
     EXPECT_EQ(result.build_error->message, r.expected);
     EXPECT_EQ(result.build_error->offset, 0U);
@@ -184,8 +156,8 @@ TEST(tx_machine_builder, Diagnostics) {
 TEST(tx_machine_builder, ResultsAreReplacedNotKept) {
   rx_factory subjects;
   tx_factory terms(subjects);
-  tx const* good = tx_converter::convert(*seq({digit(), keep(space())}), terms, subjects);
-  tx const* bad = tx_converter::convert(*rep(keep(space()), 0, 2), terms, subjects);
+  tx const* good = tx_converter::convert(*parse("\\9 \\s!!"), terms, subjects);
+  tx const* bad = tx_converter::convert(*parse("(\\s!!){0,2}"), terms, subjects);
   std::unique_ptr<tx_machine> machine;
   std::optional<zarn_error> error;
   ASSERT_TRUE(tx_machine_builder::try_build(good, terms, machine, error, state_budget));

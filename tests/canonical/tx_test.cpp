@@ -15,13 +15,13 @@
 namespace velto::detail {
 namespace {
 
-using namespace trees;
+using testing::parse;
 
 const ascii_char_set letters_a_to_c = ascii_char_set::character_range('a', 'c');
 
 class tx_terms : public ::testing::Test {
  protected:
-  tx const* convert(const ast_ptr& tree) { return tx_converter::convert(*tree, terms, subjects); }
+  tx const* convert(std::string_view pattern) { return tx_converter::convert(*parse(pattern), terms, subjects); }
   tx const* chars(char c) { return terms.chars(ascii_char_set::single(c)); }
   // repl of a subject that reads one of the characters, or nothing when
   // `optional` is set.
@@ -79,10 +79,9 @@ TEST_F(tx_terms, ConstructorsSimplify) {
   EXPECT_EQ(terms.interval(e, 0, 3), eps);
   EXPECT_EQ(terms.interval(e, 2, 3), e);
   EXPECT_EQ(terms.interval(eps, 2, 3), eps);
-  tx const* opt_run = terms.interval(optional, 1, 1);
-  EXPECT_EQ(opt_run, optional);  // unlike rx terms, bounds stay as written
+  EXPECT_EQ(terms.interval(optional, 1, 1), optional);
   tx const* kept = terms.interval(optional, 2, 3);
-  EXPECT_EQ(kept->min, 2);
+  EXPECT_EQ(kept->min, 2);  // unlike rx terms, a nullable child keeps its bounds
   EXPECT_TRUE(kept->nullable);
   EXPECT_FALSE(terms.interval(a, 2, 3)->nullable);
   EXPECT_TRUE(terms.interval(a, 0, 3)->nullable);
@@ -137,36 +136,33 @@ TEST(eot, Combinators) {
 }
 
 TEST_F(tx_terms, EndOfTextOutputs) {
-  struct row {
+  const struct {
     const char* pattern;
-    ast_ptr tree;
     eot expected;
+  } rows[] = {
+      {"\\s!!", eot::single(" ")},
+      {"\\s!?", eot::single("")},
+      {"(\\s!!){0,2}", {eot_kind::many, {}}},
+      {"(\\s!!){3}", eot::single("   ")},
+      {"(\\s!?){0,2}", eot::single("")},
+      {"a{0,2}", eot::single("")},
+      {"a{2}", {}},
+      {"a", {}},
+      {"()", eot::single("")},
+      {"a?!b", eot::single("b")},
+      {"a!b", {}},
+      {"\\s!! x?!y \\s!?", eot::single(" y")},
+      {"\\s!! | \\s!?", {eot_kind::many, {}}},
+      {"\\s!! | \\s", eot::single(" ")},
+      {"(\\s!! | a?!(\\s)) b?", eot::single(" ")},
+      {"(\\s!!){0,2} a", {}},
+      {"(\\s!!){0,2} a?", {eot_kind::many, {}}},
+      {"(((x{37}){27})!!){2}", eot::single(std::string(1998, 'x'))},
+      {"(((x{50}){20})!!){2}", {eot_kind::too_long, {}}},
+      {"((x{99}){20} x{19})!!", eot::single(std::string(1999, 'x'))},
   };
-  const row rows[] = {
-      {"\\s!!", keep(space()), eot::single(" ")},
-      {"\\s!?", drop(space()), eot::single("")},
-      {"(\\s!!){0,2}", rep(keep(space()), 0, 2), {eot_kind::many, {}}},
-      {"(\\s!!){3}", rep(keep(space()), 3), eot::single("   ")},
-      {"(\\s!?){0,2}", rep(drop(space()), 0, 2), eot::single("")},
-      {"a{0,2}", rep(ch('a'), 0, 2), eot::single("")},
-      {"a{2}", rep(ch('a'), 2), {}},
-      {"a", ch('a'), {}},
-      {"()", nothing(), eot::single("")},
-      {"a?!b", replace(opt(ch('a')), ch('b')), eot::single("b")},
-      {"a!b", replace(ch('a'), ch('b')), {}},
-      {"\\s!! x?!y \\s!?", seq({keep(space()), replace(opt(ch('x')), ch('y')), drop(space())}), eot::single(" y")},
-      {"\\s!! | \\s!?", alt({keep(space()), drop(space())}), {eot_kind::many, {}}},
-      {"\\s!! | \\s", alt({keep(space()), space()}), eot::single(" ")},
-      {"(\\s!!|a?!(\\s)) b?", seq({alt({keep(space()), replace(opt(ch('a')), space())}), opt(ch('b'))}),
-       eot::single(" ")},
-      {"(\\s!!){0,2} a", seq({rep(keep(space()), 0, 2), ch('a')}), {}},
-      {"(\\s!!){0,2} a?", seq({rep(keep(space()), 0, 2), opt(ch('a'))}), {eot_kind::many, {}}},
-      {"((x{999})!!){2}", rep(keep(rep(ch('x'), 999)), 2), eot::single(std::string(1998, 'x'))},
-      {"((x{1000})!!){2}", rep(keep(rep(ch('x'), 1000)), 2), {eot_kind::too_long, {}}},
-      {"(x{1999})!!", keep(rep(ch('x'), 1999)), eot::single(std::string(1999, 'x'))},
-  };
-  for (const row& r : rows) {
-    tx const* term = convert(r.tree);
+  for (const auto& r : rows) {
+    tx const* term = convert(r.pattern);
     EXPECT_EQ(term->get_eot(), r.expected) << r.pattern;
     EXPECT_EQ(term->get_eot().kind != eot_kind::none, term->nullable) << r.pattern;
     EXPECT_EQ(&term->get_eot(), &term->get_eot());  // cached
@@ -177,22 +173,20 @@ TEST_F(tx_terms, FirstSets) {
   const ascii_char_set a = ascii_char_set::single('a');
   const ascii_char_set b = ascii_char_set::single('b');
   const ascii_char_set c = ascii_char_set::single('c');
-  struct row {
+  const struct {
     const char* pattern;
-    ast_ptr tree;
     std::vector<ascii_char_set> expected;
+  } rows[] = {
+      {"a", {a}},
+      {"()", {}},
+      {"a?!b c", {a, c}},
+      {"a b", {a}},
+      {"a? b? c d", {a, b, c}},
+      {"(a|[ab]){2}", {a, a.union_with(b)}},
+      {"[ab]!a", {a.union_with(b)}},
   };
-  const row rows[] = {
-      {"a", ch('a'), {a}},
-      {"()", nothing(), {}},
-      {"a?!b c", seq({replace(opt(ch('a')), ch('b')), ch('c')}), {a, c}},
-      {"a b", seq({ch('a'), ch('b')}), {a}},
-      {"a? b? c d", seq({opt(ch('a')), opt(ch('b')), ch('c'), ch('d')}), {a, b, c}},
-      {"(a|[ab]){2}", rep(alt({ch('a'), set(a.union_with(b))}), 2), {a, a.union_with(b)}},
-      {"[ab]!a", replace(set(a.union_with(b)), ch('a')), {a.union_with(b)}},
-  };
-  for (const row& r : rows) {
-    tx const* term = convert(r.tree);
+  for (const auto& r : rows) {
+    tx const* term = convert(r.pattern);
     EXPECT_EQ(term->get_first_sets(), r.expected) << r.pattern;
     std::vector<ascii_char_set> again{c};
     term->collect_first_sets(again);
@@ -225,7 +219,7 @@ TEST_F(tx_terms, DerivativeOfCharsCopiesOrSpellsTheCharacter) {
 }
 
 TEST_F(tx_terms, DerivativeInsideAReplacementEmitsNothing) {
-  tx const* t = convert(replace(rep(digit(), 1, 3), ch('0')));
+  tx const* t = convert("\\9{1,3}!0");
   const auto d = moves(terms.derivative(t, all_digits));
   ASSERT_EQ(d.size(), 1U);
   EXPECT_EQ(d[0].first, "");
@@ -236,9 +230,9 @@ TEST_F(tx_terms, DerivativeInsideAReplacementEmitsNothing) {
 }
 
 TEST_F(tx_terms, ConcatEmitsWhatSkippedElementsPrint) {
-  // \9 \s!! \A\A after the digit: a space moves inside the element, a letter
-  // leaves it and prints its rendering first.
-  tx const* t = convert(seq({keep(space()), upper(), upper()}));
+  // What follows the digits of \9\9\9\9 \s!! \A\A: a space moves inside the
+  // element, a letter leaves it and prints its rendering first.
+  tx const* t = convert("\\s!! \\A\\A");
   const auto on_space = moves(terms.derivative(t, ascii_char_set::single(' ')));
   ASSERT_EQ(on_space.size(), 1U);
   EXPECT_EQ(on_space[0].first, "");
@@ -248,14 +242,13 @@ TEST_F(tx_terms, ConcatEmitsWhatSkippedElementsPrint) {
   EXPECT_EQ(on_letter[0].second, terms.chars(upper_letters));
   EXPECT_FALSE(terms.derivative(t, upper_letters).ambiguous);
 
-  // Skipping an element that could print one, or two spaces.
-  tx const* ambiguous = convert(seq({rep(keep(space()), 0, 2), ch('a')}));
-  const tx_derivative& d = terms.derivative(ambiguous, ascii_char_set::single('a'));
+  // Skipping an element that could print nothing, one, or two spaces.
+  const tx_derivative& d = terms.derivative(convert("(\\s!!){0,2} a"), ascii_char_set::single('a'));
   EXPECT_TRUE(d.ambiguous);
   EXPECT_TRUE(d.moves.empty());
 
   // A skipped output of 2000 characters.
-  tx const* long_skip = convert(seq({keep(rep(ch('x'), 1000)), keep(rep(ch('x'), 1000)), ch('a')}));
+  tx const* long_skip = convert("((x{50}){20})!! ((x{50}){20})!! a");
   const tx_derivative& l = terms.derivative(long_skip, ascii_char_set::single('a'));
   EXPECT_TRUE(l.too_long);
   EXPECT_TRUE(l.moves.empty());
@@ -264,14 +257,11 @@ TEST_F(tx_terms, ConcatEmitsWhatSkippedElementsPrint) {
   EXPECT_EQ(x.moves.size(), 2U);  // into the first element, or past it into the second
 
   // Flags of a child are passed on even when it has no moves.
-  tx const* nested = convert(seq({opt(seq({rep(keep(space()), 0, 2), ch('a')})), ch('b')}));
-  const tx_derivative& n = terms.derivative(nested, ascii_char_set::single('a'));
-  EXPECT_TRUE(n.ambiguous);
+  EXPECT_TRUE(terms.derivative(convert("((\\s!!){0,2} a)? b"), ascii_char_set::single('a')).ambiguous);
 }
 
 TEST_F(tx_terms, UnionKeepsEveryMoveInChildOrder) {
-  tx const* t = convert(alt({replace(set(letters_a_to_c), ch('a')), set(letters_a_to_c), ch('b')}));
-  const auto m = moves(terms.derivative(t, ascii_char_set::single('b')));
+  const auto m = moves(terms.derivative(convert("[a-c]!a | [a-c] | b"), ascii_char_set::single('b')));
   ASSERT_EQ(m.size(), 3U);
   // Children are ordered by id, that is by creation: the repl term first.
   EXPECT_EQ(m[0].first, "");
@@ -280,12 +270,11 @@ TEST_F(tx_terms, UnionKeepsEveryMoveInChildOrder) {
 }
 
 TEST_F(tx_terms, IntervalMovesPerSkippedRepetition) {
-  tx const* child = convert(keep(space()));
+  tx const* child = convert("\\s!!");
   tx const* t = terms.interval(child, 1, 3);
   const tx_derivative& d = terms.derivative(t, ascii_char_set::single(' '));
   ASSERT_EQ(d.moves.size(), 3U);
-  rx const* rest = subjects.epsilon();
-  tx const* inside = terms.repl(rest, " ");
+  tx const* inside = terms.repl(subjects.epsilon(), " ");
   EXPECT_EQ(d.moves[0].output, "");
   EXPECT_EQ(d.moves[0].next, terms.concat(inside, terms.interval(child, 0, 2)));
   EXPECT_EQ(d.moves[1].output, " ");
@@ -295,8 +284,7 @@ TEST_F(tx_terms, IntervalMovesPerSkippedRepetition) {
 
   // A child printing nothing when skipped needs one move; so does a child
   // that is not nullable, or an interval of at most one repetition.
-  EXPECT_EQ(terms.derivative(terms.interval(convert(drop(space())), 0, 3), ascii_char_set::single(' ')).moves.size(),
-            1U);
+  EXPECT_EQ(terms.derivative(terms.interval(convert("\\s!?"), 0, 3), ascii_char_set::single(' ')).moves.size(), 1U);
   const tx_derivative& plain = terms.derivative(terms.interval(chars('a'), 2, 3), ascii_char_set::single('a'));
   ASSERT_EQ(plain.moves.size(), 1U);
   EXPECT_EQ(plain.moves[0].next, terms.interval(chars('a'), 1, 2));
@@ -308,55 +296,55 @@ TEST_F(tx_terms, IntervalMovesPerSkippedRepetition) {
   const tx_derivative& cut = terms.derivative(terms.interval(child, 0, 66), ascii_char_set::single(' '));
   EXPECT_TRUE(cut.too_long);
   EXPECT_TRUE(cut.moves.empty());
-  const tx_derivative& quiet = terms.derivative(terms.interval(convert(drop(space())), 0, 99), ascii_char_set::single(' '));
-  EXPECT_FALSE(quiet.too_long);
+  EXPECT_FALSE(terms.derivative(terms.interval(convert("\\s!?"), 0, 99), ascii_char_set::single(' ')).too_long);
 
   // A child that can only move by skipping an element with several outputs
   // has no moves, but its flag must survive the interval: ((\s!!|())a){0,1}
   // accepts a and prints it with or without the space.
-  tx const* skipping = convert(seq({alt({keep(space()), nothing()}), ch('a')}));
-  const tx_derivative& s = terms.derivative(terms.interval(skipping, 0, 2), ascii_char_set::single('a'));
+  const tx_derivative& s = terms.derivative(terms.interval(convert("(\\s!!|()) a"), 0, 2), ascii_char_set::single('a'));
   EXPECT_TRUE(s.ambiguous);
   EXPECT_TRUE(s.moves.empty());
-  tx const* cut_inside = convert(seq({rep(keep(space()), 66), ch('a')}));
-  EXPECT_TRUE(terms.derivative(terms.interval(cut_inside, 0, 2), ascii_char_set::single(' ')).too_long);
+  EXPECT_TRUE(terms.derivative(terms.interval(convert("(\\s!!){66} a"), 0, 2), ascii_char_set::single(' ')).too_long);
 
   // A child whose own end output is many.
-  tx const* many_child = convert(alt({keep(space()), drop(space())}));
-  const tx_derivative& m = terms.derivative(terms.interval(many_child, 0, 2), ascii_char_set::single(' '));
+  const tx_derivative& m = terms.derivative(terms.interval(convert("\\s!! | \\s!?"), 0, 2), ascii_char_set::single(' '));
   EXPECT_TRUE(m.ambiguous);
 }
 
 TEST_F(tx_terms, ConverterFollowsTheTree) {
-  EXPECT_EQ(convert(nothing()), terms.epsilon());
-  EXPECT_EQ(convert(ch('a')), chars('a'));
-  EXPECT_EQ(convert(opt(ch('a'))), terms.union_(terms.epsilon(), chars('a')));
-  EXPECT_EQ(convert(rep(ch('a'), 2, 3)), terms.interval(chars('a'), 2, 3));
-  EXPECT_EQ(convert(text("ab")), terms.concat(chars('a'), chars('b')));
-  EXPECT_EQ(convert(alt({ch('b'), ch('a')})), terms.union_(chars('a'), chars('b')));
+  EXPECT_EQ(convert("()"), terms.epsilon());
+  EXPECT_EQ(convert("a"), chars('a'));
+  EXPECT_EQ(convert("a?"), terms.union_(terms.epsilon(), chars('a')));
+  EXPECT_EQ(convert("a{2,3}"), terms.interval(chars('a'), 2, 3));
+  EXPECT_EQ(convert("ab"), terms.concat(chars('a'), chars('b')));
+  EXPECT_EQ(convert("b|a"), terms.union_(chars('a'), chars('b')));
 
-  // #[0-105] copies its digits: \9, then 1\9 | [2-8]\9 | 9\9 (spliced
-  // into the outer union), then 10[0-5].
-  tx const* range_term = convert(range(0, 1, 105, 3));
+  // #[0-105] copies its digits: \9, then 1\9 | [2-8]\9 | 9\9 (spliced into
+  // the outer union), then 10[0-5].
+  tx const* range_term = convert("#[0-105]");
   EXPECT_EQ(range_term->kind, tx_kind::union_);
   ASSERT_EQ(range_term->children.size(), 5U);
   EXPECT_EQ(range_term->children[0], terms.chars(all_digits));
   EXPECT_EQ(range_term->children[4]->kind, tx_kind::concat);
-  EXPECT_EQ(convert(range(0, 2, 99, 2)), terms.interval(terms.chars(all_digits), 2, 2));
+  EXPECT_EQ(convert("#[00-99]"), terms.interval(terms.chars(all_digits), 2, 2));
 
   // x!y: the subject's language and the rendering's one string.
-  tx const* r = convert(replace(alt({text("ab"), text("b")}), text("b")));
+  tx const* r = convert("(ab|b)!b");
   EXPECT_EQ(r->kind, tx_kind::repl);
   EXPECT_EQ(r->rendering, "b");
   EXPECT_EQ(r->subject, subjects.union_(subjects.concat(subjects.chars(ascii_char_set::single('a')),
                                                         subjects.chars(ascii_char_set::single('b'))),
                                         subjects.chars(ascii_char_set::single('b'))));
-  tx const* k = convert(keep(text("ab")));
+  tx const* k = convert("(ab)!!");
   EXPECT_EQ(k->rendering, "ab");
   EXPECT_TRUE(k->nullable);
-  EXPECT_EQ(convert(drop(text("ab")))->rendering, "");
-  // Converting again gives the same object.
-  EXPECT_EQ(convert(keep(text("ab"))), k);
+  EXPECT_EQ(convert("(ab)!?")->rendering, "");
+  EXPECT_EQ(convert("(ab)!!"), k);  // converting again gives the same object
+
+  // A case fold arrives as one unified element per letter.
+  tx const* folded = convert("\\C a");
+  EXPECT_EQ(folded->kind, tx_kind::repl);
+  EXPECT_EQ(folded->rendering, "A");
 }
 
 struct bogus_node final : ast {
@@ -365,13 +353,13 @@ struct bogus_node final : ast {
 
 TEST_F(tx_terms, ConverterRefusesWhatEarlierStagesShouldHave) {
   try {
-    convert(replace(set(letters_a_to_c), set(letters_a_to_c)));
+    convert("[a-c]![a-c]");
     FAIL() << "no exception";
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "A unified element passed W1 but has no single rendering.");
   }
   try {
-    convert(std::make_shared<bogus_node>());
+    tx_converter::convert(bogus_node(), terms, subjects);
     FAIL() << "no exception";
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "Unhandled node kind.");
