@@ -118,6 +118,24 @@ TEST(StateMapBuilder, ShapesOfSmallPatterns) {
   }
 }
 
+TEST(StateMapBuilder, EqualHeightsKeepDiscoveryOrder) {
+  // Alternatives c d with 40 distinct first and second characters: the
+  // terms after c are discovered in the order of the c, all with height 1,
+  // and numbered from 2 in that order after the epsilon state 1.
+  std::vector<ast_ptr> alternatives;
+  for (int k = 0; k < 40; ++k)
+    alternatives.push_back(text(std::string{static_cast<char>('0' + k), static_cast<char>('0' + (k * 7) % 40)}));
+  const auto built = build(*alt(alternatives));
+  ASSERT_TRUE(built.map);
+  const state& start = *built.map->start;
+  ASSERT_EQ(start.transitions.size(), 40u);
+  for (int k = 0; k < 40; ++k) {
+    EXPECT_EQ(start.transitions[static_cast<std::size_t>(k)].chars, ascii_char_set::single(static_cast<char>('0' + k)));
+    EXPECT_EQ(start.transitions[static_cast<std::size_t>(k)].target->index, 2 + k);
+  }
+  EXPECT_EQ(start.index, 42);
+}
+
 TEST(StateMapBuilder, Accepts) {
   const auto built = build(*seq({one_of("a"), opt(one_of("bc"))}));
   const state_map& map = *built.map;

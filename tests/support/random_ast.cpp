@@ -44,7 +44,7 @@ std::uint64_t random_ast::below(std::uint64_t n) { return draw() % n; }
 
 ast_ptr random_ast::next() {
   for (;;) {
-    const int depth = static_cast<int>(below(static_cast<std::uint64_t>(options_.max_depth) + 1));
+    const int depth = 1 + static_cast<int>(below(static_cast<std::uint64_t>(options_.max_depth)));
     ast_ptr tree = node(depth, options_.unified);
     if (reference_language::expand(*tree, options_.max_texts)) return tree;
   }

@@ -126,8 +126,12 @@ std::optional<relation> expand_node(const ast& node, std::size_t cap) {
   throw std::logic_error("Unhandled node kind.");
 }
 
-// Appends the texts of `language`, each behind `prefix`, in ranking order.
-void append_in_order(const std::set<std::string>& language, std::string& prefix, std::vector<std::string>& out) {
+// Appends the texts of `language`, each behind `prefix`, in ranking order,
+// and collects the residual languages met on the way.
+void append_in_order(const std::set<std::string>& language, std::string& prefix, std::vector<std::string>& out,
+                     std::set<std::set<std::string>>& residuals_seen) {
+  if (language.empty()) return;
+  residuals_seen.insert(language);
   if (language.count(std::string()) != 0) out.push_back(prefix);
   std::map<unsigned char, std::set<std::string>> residuals;
   for (const std::string& text : language)
@@ -146,7 +150,7 @@ void append_in_order(const std::set<std::string>& language, std::string& prefix,
   for (const auto& [residual, members] : groups) {
     for (const char c : members) {
       prefix.push_back(c);
-      append_in_order(*residual, prefix, out);
+      append_in_order(*residual, prefix, out, residuals_seen);
       prefix.pop_back();
     }
   }
@@ -180,7 +184,9 @@ std::vector<std::string> reference_language::canonical_forms_of(std::string_view
 
 reference_ranking::reference_ranking(const std::set<std::string>& language) {
   std::string prefix;
-  append_in_order(language, prefix, ordered_);
+  std::set<std::set<std::string>> residuals_seen;
+  append_in_order(language, prefix, ordered_, residuals_seen);
+  residual_count_ = residuals_seen.size();
   for (std::size_t i = 0; i < ordered_.size(); ++i) ranks_.emplace(ordered_[i], i + 1);
 }
 

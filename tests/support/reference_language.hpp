@@ -75,9 +75,14 @@ class reference_ranking {
   std::optional<std::string> unrank(std::uint64_t value) const;
   // Every text of the language in ranking order.
   const std::vector<std::string>& ordered() const noexcept { return ordered_; }
+  // The number of distinct non-empty residual languages (the language
+  // itself included): the states of its minimal automaton apart from a
+  // separate final state.
+  std::size_t residual_count() const noexcept { return residual_count_; }
 
  private:
   std::vector<std::string> ordered_;
+  std::size_t residual_count_ = 0;
   std::map<std::string, std::uint64_t, std::less<>> ranks_;
 };
 
