@@ -186,7 +186,15 @@ void expect_literal(std::size_t length, bool passes) {
 TEST(StateMapBuilder, BudgetOnLongLiterals) {
   expect_literal(1999, true);
   expect_literal(2000, false);
-  expect_literal(1000000, false);
+
+  // A megabyte of literal text is refused from its height alone.
+  rx_factory factory;
+  const std::vector<rx const*> letters(1000000, factory.chars(set_of("x")));
+  std::unique_ptr<state_map> map;
+  std::optional<zarn_error> error;
+  EXPECT_FALSE(state_map_builder::try_build(factory.concat(letters), factory, map, error, state_budget));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, zarn_message::too_many_states);
 }
 
 // 37 x 53 alternatives c1 c2 S with distinct sets S: the start, 37 unions

@@ -10,7 +10,7 @@
 // unified nodes are written x!y, x!! and x!? (a case-folded letter as
 // [tT]!t). No whitespace is written.
 //
-//   print_pattern(tree)  // e.g. "([aA]!a|b?)#[00-12]"
+//   print_pattern(tree)  // e.g. "([Aa]!a|b?)#[00-12]"
 #pragma once
 
 #include <string>
