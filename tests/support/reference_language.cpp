@@ -139,13 +139,14 @@ void append_in_order(const std::set<std::string>& language, std::string& prefix,
   // Characters with equal residuals form one group; visiting the characters
   // in ascending order creates the groups in order of their lowest member.
   std::vector<std::pair<const std::set<std::string>*, std::string>> groups;
-  for (const auto& [c, residual] : residuals) {
+  for (const auto& entry : residuals) {
+    const std::set<std::string>& residual = entry.second;
     const auto group = std::find_if(groups.begin(), groups.end(),
                                     [&residual](const auto& g) { return *g.first == residual; });
     if (group != groups.end())
-      group->second.push_back(static_cast<char>(c));
+      group->second.push_back(static_cast<char>(entry.first));
     else
-      groups.emplace_back(&residual, std::string(1, static_cast<char>(c)));
+      groups.emplace_back(&residual, std::string(1, static_cast<char>(entry.first)));
   }
   for (const auto& [residual, members] : groups) {
     for (const char c : members) {
