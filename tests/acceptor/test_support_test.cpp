@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "front_end/parser.hpp"
+#include "front_end/well_formedness.hpp"
 #include "support/pattern_printer.hpp"
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
@@ -138,6 +140,23 @@ TEST(PatternPrinter, Texts) {
   for (const test_case& c : cases) EXPECT_EQ(print_pattern(*c.tree), c.text);
   EXPECT_THROW(print_pattern(*one_of("\t")), std::invalid_argument);
   EXPECT_THROW(print_pattern(*one_of("\x7F")), std::invalid_argument);
+}
+
+TEST(PatternPrinter, ParserReadsBackTheSameRelation) {
+  random_ast random(2024, {true, 4, 500});
+  for (int i = 0; i < 600; ++i) {
+    const ast_ptr tree = random.next();
+    const std::string pattern = print_pattern(*tree);
+    SCOPED_TRACE(pattern);
+    std::shared_ptr<ast> parsed;
+    std::optional<zarn_error> error;
+    ASSERT_TRUE(try_parse(pattern, parsed, error)) << message_code(error->message) << " at " << error->offset;
+    EXPECT_TRUE(well_formedness::try_check(*parsed, error));
+    const auto expected = reference_language::expand(*tree, 500);
+    const auto actual = reference_language::expand(*parsed, 500);
+    ASSERT_TRUE(actual);
+    EXPECT_EQ(actual->relation(), expected->relation());
+  }
 }
 
 // Calls `visit` on every node of the tree with whether it lies inside a
