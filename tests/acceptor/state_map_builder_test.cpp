@@ -187,9 +187,10 @@ TEST(StateMapBuilder, BudgetOnLongLiterals) {
   expect_literal(1999, true);
   expect_literal(2000, false);
 
-  // A megabyte of literal text is refused from its height alone.
+  // A term far above the budget is refused as well, from its height alone
+  // (exploring it would copy a long concat once per derivative).
   rx_factory factory;
-  const std::vector<rx const*> letters(1000000, factory.chars(set_of("x")));
+  const std::vector<rx const*> letters(20000, factory.chars(set_of("x")));
   std::unique_ptr<state_map> map;
   std::optional<zarn_error> error;
   EXPECT_FALSE(state_map_builder::try_build(factory.concat(letters), factory, map, error, state_budget));
