@@ -1,0 +1,223 @@
+// The tx factory: interning, smart constructors and cached derivatives.
+//
+// Term ids order the children of unions, which order first sets, classes
+// and moves, so every construction here creates its parts in exactly the
+// order written. Derivatives assume that a class lies inside or outside
+// each set it meets (classes are minterms of first sets, or single
+// characters), so meeting a set decides membership.
+#include "canonical/tx_factory.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+namespace velto::detail {
+
+namespace {
+
+std::size_t mix(std::size_t seed, std::size_t value) { return seed * 31 + value; }
+
+// Past this many repetitions, a child that prints something when skipped
+// would need one move per skip count and outputs too long to be useful.
+constexpr int max_printing_skips = 65;
+
+}  // namespace
+
+std::size_t tx_factory::tx_key_hash::operator()(const tx_key& key) const noexcept {
+  std::size_t h = key.chars.hash();
+  h = mix(h, static_cast<std::size_t>(key.kind));
+  h = mix(h, std::hash<rx const*>()(key.subject));
+  h = mix(h, std::hash<std::string>()(key.rendering));
+  h = mix(h, static_cast<std::size_t>(key.min) * 961 + static_cast<std::size_t>(key.max));
+  for (tx const* child : key.children) h = mix(h, static_cast<std::size_t>(child->id));
+  return h;
+}
+
+std::size_t tx_factory::derivative_key_hash::operator()(const derivative_key& key) const noexcept {
+  return key.chars.hash() * 961 + static_cast<std::size_t>(key.term);
+}
+
+tx_factory::tx_factory(rx_factory& subjects) : subjects_(subjects) {
+  empty_ = intern(tx_kind::empty, {}, nullptr, {}, {}, 0, 0, false);
+  epsilon_ = intern(tx_kind::epsilon, {}, nullptr, {}, {}, 0, 0, true);
+}
+
+tx const* tx_factory::intern(tx_kind kind, ascii_char_set chars, rx const* subject, std::string rendering,
+                             std::vector<tx const*> children, int min, int max, bool nullable) {
+  tx_key key{kind, chars, subject, std::move(rendering), std::move(children), min, max};
+  const auto found = table_.find(key);
+  if (found != table_.end()) return found->second;
+  terms_.push_back(
+      std::make_unique<tx>(next_id_++, kind, chars, subject, key.rendering, key.children, min, max, nullable));
+  tx const* term = terms_.back().get();
+  table_.emplace(std::move(key), term);
+  return term;
+}
+
+tx const* tx_factory::chars(ascii_char_set set) {
+  if (set.empty()) return empty_;
+  return intern(tx_kind::chars, set, nullptr, {}, {}, 0, 0, false);
+}
+
+tx const* tx_factory::repl(rx const* subject, std::string_view rendering) {
+  if (subject->kind == rx_kind::empty) return empty_;
+  for (char c : rendering)
+    if (std::find(rendering_characters_.begin(), rendering_characters_.end(), c) == rendering_characters_.end())
+      rendering_characters_.push_back(c);
+  return intern(tx_kind::repl, {}, subject, std::string(rendering), {}, 0, 0, subject->nullable);
+}
+
+tx const* tx_factory::interval(tx const* t, int min, int max) {
+  if (max == 0) return epsilon_;
+  if (t == empty_) return min > 0 ? empty_ : epsilon_;
+  if (t == epsilon_) return epsilon_;
+  if (min == 1 && max == 1) return t;
+  return intern(tx_kind::interval, {}, nullptr, {}, {t}, min, max, min == 0 || t->nullable);
+}
+
+tx const* tx_factory::concat(array_view<tx const*> list) {
+  if (list.empty()) return epsilon_;
+  std::vector<tx const*> kept;
+  kept.reserve(list.size());
+  for (tx const* child : list) {
+    if (child == empty_) return empty_;
+    if (child == epsilon_) continue;
+    if (child->kind == tx_kind::concat)
+      kept.insert(kept.end(), child->children.begin(), child->children.end());
+    else
+      kept.push_back(child);
+  }
+  if (kept.empty()) return epsilon_;
+  if (kept.size() == 1) return kept.front();
+  const bool nullable = std::all_of(kept.begin(), kept.end(), [](tx const* c) { return c->nullable; });
+  return intern(tx_kind::concat, {}, nullptr, {}, std::move(kept), 0, 0, nullable);
+}
+
+tx const* tx_factory::concat(tx const* a, tx const* b) {
+  tx const* list[] = {a, b};
+  return concat(array_view<tx const*>(list));
+}
+
+tx const* tx_factory::union_(array_view<tx const*> list) {
+  std::vector<tx const*> kept;
+  kept.reserve(list.size());
+  for (tx const* child : list) {
+    if (child == empty_) continue;
+    if (child->kind == tx_kind::union_)
+      kept.insert(kept.end(), child->children.begin(), child->children.end());
+    else
+      kept.push_back(child);
+  }
+  std::sort(kept.begin(), kept.end(), [](tx const* x, tx const* y) { return x->id < y->id; });
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  if (kept.empty()) return empty_;
+  if (kept.size() == 1) return kept.front();
+  const bool nullable = std::any_of(kept.begin(), kept.end(), [](tx const* c) { return c->nullable; });
+  return intern(tx_kind::union_, {}, nullptr, {}, std::move(kept), 0, 0, nullable);
+}
+
+tx const* tx_factory::union_(tx const* a, tx const* b) {
+  tx const* list[] = {a, b};
+  return union_(array_view<tx const*>(list));
+}
+
+const tx_derivative& tx_factory::derivative(tx const* term, ascii_char_set cls) {
+  const derivative_key key{term->id, cls};
+  const auto found = derivatives_.find(key);
+  if (found != derivatives_.end()) return *found->second;
+  auto computed = std::make_unique<tx_derivative>(compute_derivative(term, cls));
+  return *derivatives_.emplace(key, std::move(computed)).first->second;
+}
+
+tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls) {
+  tx_derivative result;
+  switch (term->kind) {
+    case tx_kind::empty:
+    case tx_kind::epsilon:
+      return result;
+    case tx_kind::chars:
+      if (term->chars.intersects(cls))
+        result.moves.push_back({std::string(1, cls.size() == 1 ? cls.lowest() : copy_marker), epsilon_});
+      return result;
+    case tx_kind::repl: {
+      rx const* d = subjects_.derivative(term->subject, cls);
+      if (d != subjects_.empty()) result.moves.push_back({std::string(), repl(d, term->rendering)});
+      return result;
+    }
+    case tx_kind::concat: {
+      const auto& children = term->children;
+      // What the nullable children skipped so far print when left unread.
+      eot skip = eot::single({});
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        const tx_derivative& d = derivative(children[i], cls);
+        result.ambiguous = result.ambiguous || d.ambiguous;
+        result.too_long = result.too_long || d.too_long;
+        if (!d.moves.empty()) {
+          if (skip.kind == eot_kind::many) {
+            result.ambiguous = true;
+          } else if (skip.kind == eot_kind::too_long) {
+            result.too_long = true;
+          } else {
+            for (const tx_move& move : d.moves) {
+              std::vector<tx const*> rest;
+              rest.reserve(children.size() - i);
+              rest.push_back(move.next);
+              rest.insert(rest.end(), children.begin() + static_cast<std::ptrdiff_t>(i) + 1, children.end());
+              result.moves.push_back({skip.text + move.output, concat(rest)});
+            }
+          }
+        }
+        if (!children[i]->nullable) break;
+        skip = eot::concat(skip, children[i]->get_eot());
+      }
+      return result;
+    }
+    case tx_kind::union_:
+      for (tx const* child : term->children) {
+        const tx_derivative& d = derivative(child, cls);
+        result.ambiguous = result.ambiguous || d.ambiguous;
+        result.too_long = result.too_long || d.too_long;
+        result.moves.insert(result.moves.end(), d.moves.begin(), d.moves.end());
+      }
+      return result;
+    case tx_kind::interval: {
+      tx const* child = term->children.front();
+      const tx_derivative& d = derivative(child, cls);
+      // The flags pass even when the child has no moves: a child whose only
+      // way forward skips an element with several outputs has no moves but
+      // must still report the ambiguity, or the text would seem refused.
+      result.ambiguous = d.ambiguous;
+      result.too_long = d.too_long;
+      if (d.moves.empty()) return result;
+      // A nullable child that prints something when skipped gives one move
+      // per number of repetitions skipped before the one that reads.
+      int skips = 1;
+      std::string skipped;
+      if (child->nullable && term->max > 1) {
+        const eot& e = child->get_eot();
+        if (e.kind == eot_kind::many) {
+          result.ambiguous = true;
+        } else if (e.kind == eot_kind::too_long) {
+          result.too_long = true;
+        } else if (!e.text.empty()) {
+          if (term->max > max_printing_skips) {
+            result.too_long = true;
+            return result;
+          }
+          skips = term->max;
+          skipped = e.text;
+        }
+      }
+      std::string prefix;
+      for (int k = 1; k <= skips; ++k) {
+        tx const* rest = interval(child, std::max(term->min - k, 0), term->max - k);
+        for (const tx_move& move : d.moves) result.moves.push_back({prefix + move.output, concat(move.next, rest)});
+        prefix += skipped;
+      }
+      return result;
+    }
+  }
+  throw std::logic_error("Unhandled tx kind.");
+}
+
+}  // namespace velto::detail

@@ -1,0 +1,188 @@
+// The single-valuedness check: a breadth-first product construction of a
+// transducer term with itself.
+//
+// A pair state holds where each copy stands, whether their outputs have
+// already differed, and the output of one copy not yet matched by the other
+// (the common prefix is always removed). Pending outputs hold literal
+// characters only: where a copied character meets anything but the same
+// copy in step, the class is split into single characters, which are read
+// as literals. Because the queue is first in, first out, the parent links
+// give a shortest input leading to each pair state, which is the witness
+// when the check fails there.
+#include "canonical/w3_checker.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "acceptor/state_map_builder.hpp"
+#include "canonical/tx_converter.hpp"
+
+namespace velto::detail {
+
+namespace {
+
+struct pair_state {
+  tx const* first;
+  tx const* second;
+  bool diverged;
+  std::string first_pending;
+  std::string second_pending;
+
+  bool operator==(const pair_state& o) const {
+    return first == o.first && second == o.second && diverged == o.diverged && first_pending == o.first_pending &&
+           second_pending == o.second_pending;
+  }
+};
+
+struct pair_state_hash {
+  std::size_t operator()(const pair_state& p) const noexcept {
+    std::size_t h = static_cast<std::size_t>(p.first->id) * 961 + static_cast<std::size_t>(p.second->id);
+    h = h * 31 + (p.diverged ? 1 : 0);
+    h = h * 961 + std::hash<std::string>()(p.first_pending);
+    return h * 31 + std::hash<std::string>()(p.second_pending);
+  }
+};
+
+bool has_copy_marker(const std::string& output) { return output.find(copy_marker) != std::string::npos; }
+
+class checker {
+ public:
+  checker(tx_factory& factory, int budget, std::optional<zarn_error>& error)
+      : factory_(factory), budget_(budget), error_(error) {}
+
+  bool run(tx const* term) {
+    states_.push_back({term, term, false, {}, {}});
+    parents_.push_back(no_parent);
+    steps_.push_back('\0');
+    index_.emplace(states_.front(), 0);
+    queue_.push_back(0);
+    while (!queue_.empty()) {
+      const std::size_t p = queue_.front();
+      queue_.pop_front();
+      if (!end_of_text(p)) return false;
+      std::vector<ascii_char_set> sets;
+      ascii_char_set covered;
+      for (tx const* t : {states_[p].first, states_[p].second})
+        for (ascii_char_set s : t->get_first_sets()) {
+          sets.push_back(s);
+          covered = covered.union_with(s);
+        }
+      if (sets.empty()) continue;
+      // A copied character can then be compared exactly with a literal
+      // character of a rendering.
+      for (char c : factory_.rendering_characters())
+        if (covered.contains(c)) sets.push_back(ascii_char_set::single(c));
+      for (ascii_char_set cls : state_map_builder::minterms(sets))
+        if (!step(p, cls)) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t no_parent = static_cast<std::size_t>(-1);
+
+  std::string witness(std::size_t p) const {
+    std::string text;
+    for (; parents_[p] != no_parent; p = parents_[p]) text.push_back(steps_[p]);
+    std::reverse(text.begin(), text.end());
+    return text;
+  }
+
+  bool fail(zarn_message message, std::string argument = {}) {
+    error_.emplace(message, 0, 0);
+    error_->argument = std::move(argument);
+    return false;
+  }
+
+  bool end_of_text(std::size_t p) {
+    const pair_state& state = states_[p];
+    if (!state.first->nullable || !state.second->nullable) return true;
+    const eot& a = state.first->get_eot();
+    const eot& b = state.second->get_eot();
+    if (a.kind == eot_kind::too_long || b.kind == eot_kind::too_long) return fail(zarn_message::intermediate_too_long);
+    if (a.kind == eot_kind::many || b.kind == eot_kind::many || state.diverged ||
+        state.first_pending + a.text != state.second_pending + b.text)
+      return fail(zarn_message::canonical_form_not_single_witness, witness(p));
+    return true;
+  }
+
+  bool step(std::size_t p, ascii_char_set cls) {
+    const pair_state state = states_[p];
+    const tx_derivative& da = factory_.derivative(state.first, cls);
+    const tx_derivative& db = factory_.derivative(state.second, cls);
+    if (da.too_long || db.too_long) return fail(zarn_message::intermediate_too_long);
+    if (da.ambiguous || db.ambiguous)
+      return fail(zarn_message::canonical_form_not_single_witness, witness(p) + cls.lowest());
+    if (da.moves.empty() || db.moves.empty()) return true;
+
+    const bool in_step = !state.diverged && state.first_pending.empty() && state.second_pending.empty();
+    for (const tx_move& ma : da.moves)
+      for (const tx_move& mb : db.moves)
+        if ((has_copy_marker(ma.output) || has_copy_marker(mb.output)) && (!in_step || ma.output != mb.output)) {
+          // Single characters are emitted literally, so this does not recur.
+          for (int i = 0; i < cls.size(); ++i)
+            if (!step(p, ascii_char_set::single(cls.at(i)))) return false;
+          return true;
+        }
+
+    for (const tx_move& ma : da.moves)
+      for (const tx_move& mb : db.moves) {
+        pair_state next{ma.next, mb.next, true, {}, {}};
+        if (!state.diverged) {
+          const std::string x = state.first_pending + ma.output;
+          const std::string y = state.second_pending + mb.output;
+          const std::size_t n = std::min(x.size(), y.size());
+          if (x.compare(0, n, y, 0, n) == 0) {
+            next.diverged = false;
+            next.first_pending = x.substr(n);
+            next.second_pending = y.substr(n);
+          }
+        }
+        if (next.first->id > next.second->id) {
+          std::swap(next.first, next.second);
+          std::swap(next.first_pending, next.second_pending);
+        }
+        if (index_.count(next) != 0) continue;
+        if (static_cast<long long>(states_.size()) >= budget_) return fail(zarn_message::too_many_pair_states);
+        index_.emplace(next, states_.size());
+        queue_.push_back(states_.size());
+        states_.push_back(std::move(next));
+        parents_.push_back(p);
+        steps_.push_back(cls.lowest());
+      }
+    return true;
+  }
+
+  tx_factory& factory_;
+  int budget_;
+  std::optional<zarn_error>& error_;
+  std::vector<pair_state> states_;
+  std::vector<std::size_t> parents_;
+  std::vector<char> steps_;  // the character recorded for the step into each pair state
+  std::unordered_map<pair_state, std::size_t, pair_state_hash> index_;
+  std::deque<std::size_t> queue_;
+};
+
+}  // namespace
+
+bool w3_checker::try_check(tx const* term, tx_factory& factory, std::optional<zarn_error>& error, int budget) {
+  error.reset();
+  return checker(factory, budget, error).run(term);
+}
+
+bool w3_checker::try_check(const ast& tree, rx_factory& factory, std::optional<zarn_error>& error, int budget) {
+  if (!ast::contains_unified(tree)) {
+    error.reset();
+    return true;
+  }
+  tx_factory terms(factory);
+  return try_check(tx_converter::convert(tree, terms, factory), terms, error, budget);
+}
+
+}  // namespace velto::detail
