@@ -29,7 +29,10 @@ int main(void) {
     zarn_error_free(error);
   }
 
-  z = zarn_parse("\\9\\9\\9\\9 \\s!! \\A\\A", 16, &error);
+  {
+    const char* nl = "\\9\\9\\9\\9 \\s!! \\A\\A";
+    z = zarn_parse(nl, strlen(nl), &error);
+  }
   CHECK(z != NULL);
   CHECK(error == NULL);
   if (z != NULL) {

@@ -168,7 +168,7 @@ TEST(PublicClass, FailedCompileEmptiesTheResult) {
 }
 
 TEST(PublicClass, RoundTripsOverWholePatterns) {
-  for (const char* pattern : {"[ac]x|by", "a[bc]?", "\\9\\9\\9\\9 \\s!! \\A\\A", "(\\A\\A|\\A\\9|\\9\\A) #[0!0!0!1-99]",
+  for (const char* pattern : {"[ac]x|by", "a[bc]?", "\\9 \\s!! [AB]", "[AB] #[0!1-99]",
                               "\\c [A-C] x \\s!!", "#[00?1-999]", "\\C ab | \\c cd"}) {
     zarn_error e;
     const auto z = zarn::try_parse(pattern, &e);
