@@ -1,0 +1,100 @@
+// velto::zarn: one compiled zarn pattern.
+//
+// A zarn pattern describes a finite set of whole texts over printable ASCII.
+// A compiled pattern accepts texts, ranks every accepted text to its encoded
+// value (1 to max_encoded_value(), the rank of its canonical form), decodes
+// values back to canonical texts, and rewrites accepted text into its
+// canonical form where the pattern unifies spellings (x!y, x!!, x!?, case
+// folds, marked leading zeros).
+//
+// A handle is a shared pointer to an immutable compilation: copies are cheap,
+// and every member may be called from any number of threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto {
+
+namespace detail {
+class compilation;
+}
+
+// Why a pattern was refused: one diagnostic of the catalogue ZARN1001 to
+// ZARN1063 with the bytes of the pattern it concerns.
+struct zarn_error {
+  std::string code;         // "ZARN1001" ... "ZARN1063"
+  std::string message;      // the finished message
+  std::size_t offset = 0;   // first offending byte, from 0
+  std::size_t length = 0;   // offending bytes; 0 marks a point
+};
+
+// Thrown by zarn::parse. what() reads "CODE at OFFSET..END: MESSAGE".
+class zarn_format_error : public std::invalid_argument {
+ public:
+  explicit zarn_format_error(zarn_error error);
+  const zarn_error& error() const noexcept { return error_; }
+
+ private:
+  zarn_error error_;
+};
+
+// One row of the table of standard patterns.
+struct standard_entry {
+  std::string_view id;       // lookup key, lower case with hyphens
+  std::string_view name;     // human-readable title
+  std::string_view variant;  // every id has "default"
+  std::string_view pattern;
+  std::string_view notes;    // short Markdown description
+};
+
+class zarn {
+ public:
+  explicit zarn(std::shared_ptr<const detail::compilation> compiled);
+
+  // Compiles a pattern. On failure gives nullopt and, when `error` is not
+  // null, fills it; on success `*error` is left untouched.
+  static std::optional<zarn> try_parse(std::string_view pattern, zarn_error* error = nullptr);
+  // Compiles a pattern or throws zarn_format_error.
+  static zarn parse(std::string_view pattern);
+
+  bool accepts(std::string_view text) const noexcept;
+  // The value of the text's canonical form, or 0 when it is not accepted.
+  std::uint64_t encode(std::string_view text) const noexcept;
+  // The canonical text with that value; std::out_of_range outside 1..max.
+  std::string decode(std::uint64_t value) const;
+  bool try_decode(std::uint64_t value, std::string& out) const;
+  // Copies the text without a NUL; false with length 0 and the buffer
+  // untouched when the value is out of range or the text exceeds capacity.
+  bool try_decode(std::uint64_t value, char* buffer, std::size_t capacity, std::size_t& length) const noexcept;
+  std::optional<std::string> canonical_form(std::string_view text) const;
+  bool try_canonical_form(std::string_view text, std::string& out) const;
+  bool try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
+                          std::size_t& length) const noexcept;
+
+  std::string_view pattern() const noexcept;
+  // The number of canonical texts.
+  std::uint64_t max_encoded_value() const noexcept;
+  // The length of the longest canonical text.
+  std::size_t max_length() const noexcept;
+
+  // The table of standard patterns, in table order.
+  static const std::vector<standard_entry>& all_standard_zarns();
+  // Looks a row up by id and variant (an empty variant means "default"),
+  // folding only the letters A to Z, and compiles its pattern.
+  static std::optional<zarn> try_standard_zarn(std::string_view id, std::string_view variant);
+  // As try_standard_zarn, but throws std::invalid_argument naming what the
+  // table holds when no row matches.
+  static zarn standard_zarn(std::string_view id, std::string_view variant);
+
+ private:
+  std::shared_ptr<const detail::compilation> compiled_;
+};
+
+}  // namespace velto

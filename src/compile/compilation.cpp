@@ -1,0 +1,76 @@
+// The operations of a compiled pattern: acceptance, ranking, unranking and
+// canonical forms over the compilation's machines.
+#include "compile/compilation.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "acceptor/codec.hpp"
+
+namespace velto::detail {
+
+namespace {
+
+// Longest canonical text: targets have smaller indices, so one ascending pass
+// sees every target before its sources.
+std::size_t longest_text(const state_map& map) {
+  std::vector<std::size_t> longest(map.states.size(), 0);
+  for (const auto& s : map.states) {
+    std::size_t best = 0;
+    for (const transition& t : s->transitions)
+      if (!t.chars.empty()) best = std::max(best, longest[static_cast<std::size_t>(t.target->index)] + 1);
+    longest[static_cast<std::size_t>(s->index)] = best;
+  }
+  return longest[static_cast<std::size_t>(map.start->index)];
+}
+
+}  // namespace
+
+compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_tree,
+                         std::unique_ptr<state_map> accepted, std::unique_ptr<state_map> canonical,
+                         std::unique_ptr<tx_machine> machine)
+    : pattern(std::move(pattern_text)),
+      tree(std::move(syntax_tree)),
+      accept_map(std::move(accepted)),
+      canonical_map(std::move(canonical)),
+      canonicaliser(std::move(machine)),
+      max_length(longest_text(*canonical_map)) {}
+
+std::uint64_t compilation::encode(std::string_view text) const noexcept {
+  if (!canonicaliser) return codec::encode(*canonical_map, text);
+  char buffer[working_buffer_size];
+  const int n = canonicaliser->canonicalise(text, buffer);
+  if (n < 0) return 0;
+  return codec::encode(*canonical_map, std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+int compilation::decode(std::uint64_t value, char* buffer) const noexcept {
+  return codec::decode(*canonical_map, value, buffer);
+}
+
+bool compilation::try_decode(std::uint64_t value, std::string& out) const {
+  char buffer[working_buffer_size];
+  const int n = decode(value, buffer);
+  if (n < 0) return false;
+  out.assign(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+int compilation::canonicalise(std::string_view text, char* buffer) const noexcept {
+  if (canonicaliser) return canonicaliser->canonicalise(text, buffer);
+  if (!accepting_map().accepts(text)) return -1;
+  // An accepted text is a canonical text, so it fits the caller's buffer.
+  std::memcpy(buffer, text.data(), text.size());
+  return static_cast<int>(text.size());
+}
+
+bool compilation::try_get_canonical_form(std::string_view text, std::string& out) const {
+  char buffer[working_buffer_size];
+  const int n = canonicalise(text, buffer);
+  if (n < 0) return false;
+  out.assign(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+}  // namespace velto::detail

@@ -1,0 +1,49 @@
+// compilation: the immutable result of compiling one pattern.
+//
+// It keeps the pattern text, its syntax tree, the state map of the canonical
+// texts (the only map used for ranking), and, when the pattern unifies text,
+// the state map of the accepted texts and the canonicalising machine. Every
+// operation is const and works in fixed stack buffers, so one compilation is
+// shared by any number of handles and threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "acceptor/state_map.hpp"
+#include "canonical/tx_machine.hpp"
+#include "front_end/ast.hpp"
+
+namespace velto::detail {
+
+// Room for the longest canonical text (1999 characters) with one to spare.
+inline constexpr std::size_t working_buffer_size = 2000;
+
+class compilation {
+ public:
+  compilation(std::string pattern_text, std::shared_ptr<ast> syntax_tree, std::unique_ptr<state_map> accepted,
+              std::unique_ptr<state_map> canonical, std::unique_ptr<tx_machine> machine);
+
+  const std::string pattern;
+  const std::shared_ptr<ast> tree;
+  const std::unique_ptr<state_map> accept_map;     // only when the pattern unifies text
+  const std::unique_ptr<state_map> canonical_map;  // always
+  const std::unique_ptr<tx_machine> canonicaliser; // only when the pattern unifies text
+  const std::size_t max_length;                    // longest canonical text
+
+  // The map that decides acceptance: accept_map when present.
+  const state_map& accepting_map() const noexcept { return accept_map ? *accept_map : *canonical_map; }
+  std::uint64_t max_encoded_value() const noexcept { return canonical_map->start->count; }
+
+  bool accepts(std::string_view text) const noexcept { return accepting_map().accepts(text); }
+  std::uint64_t encode(std::string_view text) const noexcept;
+  int decode(std::uint64_t value, char* buffer) const noexcept;
+  bool try_decode(std::uint64_t value, std::string& out) const;
+  int canonicalise(std::string_view text, char* buffer) const noexcept;
+  bool try_get_canonical_form(std::string_view text, std::string& out) const;
+};
+
+}  // namespace velto::detail

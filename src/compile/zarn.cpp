@@ -1,0 +1,101 @@
+// The public handle: parsing with public diagnostics, and the operations of
+// a compiled pattern in throwing, optional and try_ forms.
+#include <velto/zarn.hpp>
+
+#include <cstring>
+
+#include "compile/compilation.hpp"
+#include "compile/compiler.hpp"
+#include "foundation/diagnostics.hpp"
+#include "foundation/value_helpers.hpp"
+
+namespace velto {
+
+namespace {
+
+std::string describe(const zarn_error& e) {
+  return e.code + " at " + detail::decimal(static_cast<std::uint64_t>(e.offset)) + ".." +
+         detail::decimal(static_cast<std::uint64_t>(e.offset + e.length)) + ": " + e.message;
+}
+
+// Copies a result into the caller's buffer only when all of it fits.
+bool deliver(const char* produced, int n, char* buffer, std::size_t capacity, std::size_t& length) noexcept {
+  if (n < 0 || static_cast<std::size_t>(n) > capacity) {
+    length = 0;
+    return false;
+  }
+  if (n > 0) std::memcpy(buffer, produced, static_cast<std::size_t>(n));
+  length = static_cast<std::size_t>(n);
+  return true;
+}
+
+}  // namespace
+
+zarn_format_error::zarn_format_error(zarn_error error)
+    : std::invalid_argument(describe(error)), error_(std::move(error)) {}
+
+zarn::zarn(std::shared_ptr<const detail::compilation> compiled) : compiled_(std::move(compiled)) {}
+
+std::optional<zarn> zarn::try_parse(std::string_view pattern, zarn_error* error) {
+  std::unique_ptr<detail::compilation> result;
+  std::optional<detail::zarn_error> diagnostic;
+  if (detail::compiler::try_compile(pattern, result, diagnostic))
+    return zarn(std::shared_ptr<const detail::compilation>(std::move(result)));
+  if (error != nullptr) {
+    error->code = std::string(detail::message_code(diagnostic->message));
+    error->message = detail::format_message(diagnostic->message, diagnostic->argument);
+    error->offset = diagnostic->offset;
+    // A diagnostic without a place in the pattern covers all of it.
+    error->length = diagnostic->offset == 0 && diagnostic->length == 0 ? pattern.size() : diagnostic->length;
+  }
+  return std::nullopt;
+}
+
+zarn zarn::parse(std::string_view pattern) {
+  zarn_error error;
+  auto compiled = try_parse(pattern, &error);
+  if (!compiled) throw zarn_format_error(std::move(error));
+  return std::move(*compiled);
+}
+
+bool zarn::accepts(std::string_view text) const noexcept { return compiled_->accepts(text); }
+
+std::uint64_t zarn::encode(std::string_view text) const noexcept { return compiled_->encode(text); }
+
+std::string zarn::decode(std::uint64_t value) const {
+  std::string out;
+  if (!compiled_->try_decode(value, out))
+    throw std::out_of_range("This zarn encodes the values 1 to " + detail::decimal(max_encoded_value()) + ".");
+  return out;
+}
+
+bool zarn::try_decode(std::uint64_t value, std::string& out) const { return compiled_->try_decode(value, out); }
+
+bool zarn::try_decode(std::uint64_t value, char* buffer, std::size_t capacity, std::size_t& length) const noexcept {
+  char working[detail::working_buffer_size];
+  return deliver(working, compiled_->decode(value, working), buffer, capacity, length);
+}
+
+std::optional<std::string> zarn::canonical_form(std::string_view text) const {
+  std::string out;
+  if (!compiled_->try_get_canonical_form(text, out)) return std::nullopt;
+  return out;
+}
+
+bool zarn::try_canonical_form(std::string_view text, std::string& out) const {
+  return compiled_->try_get_canonical_form(text, out);
+}
+
+bool zarn::try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
+                              std::size_t& length) const noexcept {
+  char working[detail::working_buffer_size];
+  return deliver(working, compiled_->canonicalise(text, working), buffer, capacity, length);
+}
+
+std::string_view zarn::pattern() const noexcept { return compiled_->pattern; }
+
+std::uint64_t zarn::max_encoded_value() const noexcept { return compiled_->max_encoded_value(); }
+
+std::size_t zarn::max_length() const noexcept { return compiled_->max_length; }
+
+}  // namespace velto
