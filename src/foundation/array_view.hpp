@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <vector>
 
 namespace velto::detail {
@@ -25,9 +24,6 @@ class array_view {
   template <std::size_t N>
   constexpr array_view(const T (&values)[N]) noexcept  // NOLINT(google-explicit-constructor)
       : data_(values), count_(N) {}
-  // Valid only for the full-expression that holds the braced list.
-  constexpr array_view(std::initializer_list<T> values) noexcept
-      : data_(values.begin()), count_(values.size()) {}
 
   constexpr const T* data() const noexcept { return data_; }
   constexpr std::size_t size() const noexcept { return count_; }

@@ -10,7 +10,7 @@
 #include "front_end/parser.hpp"
 #include "front_end/well_formedness.hpp"
 #include "support/ast_dump.hpp"
-#include "support/tree_language.hpp"
+#include "support/reference_language.hpp"
 
 namespace velto::detail {
 namespace {
@@ -62,14 +62,14 @@ TEST(Folding, SetsBecomeTheirNonLettersThenOneUnifiedLetterEach) {
 }
 
 // What a valid pattern accepts and prints, by the reference enumeration.
-text_relation relation_of(const std::string& pattern) {
+std::optional<reference_language> relation_of(const std::string& pattern) {
   ast_ptr tree;
   std::optional<zarn_error> error;
   EXPECT_TRUE(try_parse(pattern, tree, error)) << pattern;
-  if (!tree) return {};
+  if (!tree) return std::nullopt;
   EXPECT_TRUE(well_formedness::try_check(*tree, error)) << pattern;
-  text_relation relation;
-  EXPECT_TRUE(enumerate_relation(*tree, relation, 100000)) << pattern;
+  auto relation = reference_language::expand(*tree, 100000);
+  EXPECT_TRUE(relation) << pattern;
   return relation;
 }
 
@@ -104,17 +104,15 @@ TEST(Rewriting, FoldsAndMarkedZerosAcceptAndPrintAsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("pattern: " + c.pattern);
-    const text_relation relation = relation_of(c.pattern);
-    for (const auto& [accepted, canonical] : c.printed) {
-      const auto found = relation.find(accepted);
-      ASSERT_NE(found, relation.end()) << accepted;
-      EXPECT_EQ(found->second, std::set<std::string>{canonical}) << accepted;
-    }
-    for (const auto& text : c.refused) EXPECT_EQ(relation.count(text), 0u) << text;
+    const auto relation = relation_of(c.pattern);
+    ASSERT_TRUE(relation);
+    for (const auto& [accepted, canonical] : c.printed)
+      EXPECT_EQ(relation->canonical_forms_of(accepted), std::vector<std::string>{canonical}) << accepted;
+    for (const auto& text : c.refused) EXPECT_EQ(relation->accepted().count(text), 0u) << text;
     if (c.accepted_count != 0) {
-      EXPECT_EQ(relation.size(), c.accepted_count);
+      EXPECT_EQ(relation->accepted().size(), c.accepted_count);
     }
-    for (const auto& entry : relation) EXPECT_EQ(entry.second.size(), 1u) << entry.first;
+    EXPECT_FALSE(relation->ambiguous());
   }
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "front_end/parser.hpp"
-#include "support/tree_language.hpp"
+#include "support/reference_language.hpp"
 
 namespace velto::detail {
 namespace {
@@ -129,11 +129,12 @@ TEST(TreeWalker, DecimalRangesAgreeWithTheReference) {
     std::optional<zarn_error> error;
     if (!try_parse(pattern, tree, error)) continue;
     ++checked;
-    text_relation language;
-    ASSERT_TRUE(enumerate_relation(*tree, language));
+    const auto language = reference_language::expand(*tree, 20000);
+    ASSERT_TRUE(language);
     for (const auto& text : texts) {
       bool too_long = false;
-      EXPECT_EQ(tree_walker::generates(*tree, text, too_long), language.count(text) == 1) << pattern << " " << text;
+      EXPECT_EQ(tree_walker::generates(*tree, text, too_long), language->accepted().count(text) == 1)
+          << pattern << " " << text;
     }
   }
 }
@@ -225,21 +226,21 @@ TEST(TreeWalker, AgreesWithTheReferenceOnGeneratedPatterns) {
     std::optional<zarn_error> error;
     if (!try_parse(pattern, tree, error)) continue;
     for (const ast* node : all_nodes(*tree)) {
-      text_relation language;
-      if (!enumerate_relation(*node, language, 500)) continue;
+      const auto language = reference_language::expand(*node, 500);
+      if (!language) continue;
       ++checked;
       SCOPED_TRACE("pattern: " + pattern);
       std::string single;
       const int result = tree_walker::try_get_single_string(*node, single);
-      if (language.size() == 1) {
+      const std::set<std::string>& accepted = language->accepted();
+      if (accepted.size() == 1) {
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(single, language.begin()->first);
+        EXPECT_EQ(single, *accepted.begin());
       } else {
         EXPECT_EQ(result, 1);
       }
       std::vector<std::string> texts = short_texts;
-      for (const auto& entry : language) {
-        const std::string& text = entry.first;
+      for (const std::string& text : accepted) {
         texts.push_back(text);
         texts.push_back(text + "0");
         if (!text.empty()) texts.push_back(text.substr(1));
@@ -247,7 +248,7 @@ TEST(TreeWalker, AgreesWithTheReferenceOnGeneratedPatterns) {
       }
       for (const auto& text : texts) {
         bool too_long = true;
-        ASSERT_EQ(tree_walker::generates(*node, text, too_long), language.count(text) == 1) << "text: " << text;
+        ASSERT_EQ(tree_walker::generates(*node, text, too_long), accepted.count(text) == 1) << "text: " << text;
         EXPECT_FALSE(too_long);
       }
     }
