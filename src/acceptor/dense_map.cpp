@@ -47,6 +47,30 @@ dense_map::dense_map(const state_map& map, bool ranked) : classes_(classes_of(ma
     }
   }
   start_ = row(map.start);
+  build_pairs();
+}
+
+void dense_map::build_pairs() {
+  const std::size_t columns = classes_.columns();
+  const std::size_t rows = next_.size() / columns;
+  const std::size_t width = columns * columns;
+  if (rows * width > pair_cell_limit) return;
+  pairs_.assign(rows * width, 0);
+  // A single-step cell holds a row offset of next_; the same row of pairs_
+  // lies `columns` times further on.
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::uint32_t* single = &next_[r * columns];
+    std::uint32_t* paired = &pairs_[r * width];
+    paired[byte_classes::end_column] = single[byte_classes::end_column];
+    for (std::size_t first = 2; first < columns; ++first) {
+      const std::uint32_t middle = single[first];
+      if (middle == 0) continue;
+      paired[first * columns + byte_classes::end_column] = static_cast<std::uint32_t>(middle * columns);
+      for (std::size_t second = 2; second < columns; ++second)
+        paired[first * columns + second] = static_cast<std::uint32_t>(next_[middle + second] * columns);
+    }
+  }
+  pair_start_ = static_cast<std::uint32_t>(start_ * columns);
 }
 
 std::uint64_t dense_map::encode(std::string_view text) const noexcept {
@@ -70,7 +94,8 @@ std::uint64_t dense_map::encode(std::string_view text) const noexcept {
 }
 
 std::size_t dense_map::memory() const noexcept {
-  return sizeof(*this) + next_.capacity() * sizeof(std::uint32_t) + rank_.capacity() * sizeof(std::uint64_t);
+  return sizeof(*this) + (next_.capacity() + pairs_.capacity()) * sizeof(std::uint32_t) +
+         rank_.capacity() * sizeof(std::uint64_t);
 }
 
 }  // namespace velto::detail

@@ -3,6 +3,7 @@
 #include "canonical/dense_tx_machine.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -112,6 +113,15 @@ bool well_formed(const tx_machine& machine) {
   return true;
 }
 
+// Stores the eight bytes of a word in memory order, first byte lowest.
+void store_word(char* at, std::uint64_t word) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(at, &word, sizeof word);
+#else
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<char>(word >> (8 * i));
+#endif
+}
+
 byte_classes classes_of(const tx_machine& machine) {
   std::vector<ascii_char_set> sets;
   for (const auto& s : machine.states)
@@ -122,6 +132,52 @@ byte_classes classes_of(const tx_machine& machine) {
 }  // namespace
 
 dense_tx_machine::dense_tx_machine(byte_classes classes) : classes_(classes) {}
+
+dense_tx_machine::packed_output dense_tx_machine::pack(const std::string& literals, const std::vector<int>& ages,
+                                                      std::vector<unit>& units) {
+  packed_output o;
+  o.length = static_cast<std::uint32_t>(ages.size());
+  // The word form: at most eight units, references among the last eight
+  // bytes read, in at most two runs of consecutive input characters.
+  bool fits = ages.size() <= 8;
+  int runs = 0;
+  for (std::size_t p = 0; fits && p < ages.size(); ++p) {
+    const int age = ages[p];
+    if (age < 0) {
+      o.literals |= std::uint64_t{static_cast<unsigned char>(literals[p])} << (8 * p);
+      continue;
+    }
+    if (age >= 8) {
+      fits = false;
+      break;
+    }
+    if (p > 0 && ages[p - 1] == age + 1) {
+      // The run grows by one younger character: keep one more byte.
+      o.mask[runs - 1] = o.mask[runs - 1] << 8 | 0xFF;
+      continue;
+    }
+    if (runs == 2) {
+      fits = false;
+      break;
+    }
+    // A new run: its oldest byte, at bits 56 - 8 * age of the window, goes
+    // to bits 8 * p of the word.
+    o.right[runs] = static_cast<std::uint8_t>(56 - 8 * age);
+    o.left[runs] = static_cast<std::uint8_t>(8 * p);
+    o.mask[runs] = 0xFF;
+    ++runs;
+  }
+  if (fits) return o;
+  o = packed_output{};
+  o.length = static_cast<std::uint32_t>(ages.size());
+  o.spelt_out = true;
+  o.first_unit = static_cast<std::uint32_t>(units.size());
+  for (std::size_t u = 0; u < ages.size(); ++u) {
+    const bool reference = ages[u] >= 0;
+    units.push_back({literals[u], static_cast<std::uint8_t>(reference ? ages[u] : 0), reference});
+  }
+  return o;
+}
 
 std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& machine) {
   if (!well_formed(machine)) return nullptr;
@@ -156,65 +212,81 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
   std::unique_ptr<dense_tx_machine> table(new dense_tx_machine(classes_of(machine)));
   const std::size_t columns = table->classes_.columns();
   const auto row = [columns](const tx_state* s) { return static_cast<std::uint32_t>((s->id + 1) * columns); };
-  table->outputs_.push_back({0, 0});
+  table->outputs_.push_back(packed_output{});
   const auto add_output = [&table](const decoded& d) {
     if (d.ages.empty()) return std::uint32_t{0};
-    table->outputs_.push_back({static_cast<std::uint32_t>(table->units_.size()), static_cast<std::uint32_t>(d.ages.size())});
-    for (std::size_t u = 0; u < d.ages.size(); ++u) {
-      const bool reference = d.ages[u] >= 0;
-      table->units_.push_back({d.literals[u], static_cast<std::uint8_t>(reference ? d.ages[u] : 0), reference});
-    }
+    table->outputs_.push_back(pack(d.literals, d.ages, table->units_));
     return static_cast<std::uint32_t>(table->outputs_.size() - 1);
   };
-  table->cells_.assign((n + 1) * columns, {0, 0});
+  table->next_.assign((n + 1) * columns, 0);
+  table->output_.assign((n + 1) * columns, 0);
   for (const auto& s : machine.states) {
     const std::uint32_t r = row(s.get());
-    if (end_units[s->id]) table->cells_[r + byte_classes::end_column] = {1, add_output(*end_units[s->id])};
+    if (end_units[s->id]) {
+      table->next_[r + byte_classes::end_column] = 1;
+      table->output_[r + byte_classes::end_column] = add_output(*end_units[s->id]);
+    }
     for (std::size_t t = 0; t < s->transitions.size(); ++t) {
       const tx_transition& tr = s->transitions[t];
       const std::uint32_t output = add_output(step_units[s->id][t]);
       // As in the machine, the first transition that holds a byte takes it.
       for (std::size_t k = 2; k < columns; ++k)
-        if (tr.chars.contains(table->classes_.first(k)) && table->cells_[r + k].next == 0)
-          table->cells_[r + k] = {row(tr.target), output};
+        if (tr.chars.contains(table->classes_.first(k)) && table->next_[r + k] == 0) {
+          table->next_[r + k] = row(tr.target);
+          table->output_[r + k] = output;
+        }
     }
   }
   table->start_ = row(machine.start);
   return table;
 }
 
-int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const noexcept {
+int dense_tx_machine::write_canonical(std::string_view text, char* scratch) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  const cell* cells = cells_.data();
-  const output_span* outputs = outputs_.data();
-  const unit* units = units_.data();
+  const std::uint32_t* next = next_.data();
+  const std::uint32_t* output = output_.data();
+  const packed_output* outputs = outputs_.data();
+  std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
   std::size_t written = 0;
   // Writes one output whose references count back from position `last`;
   // the checks at build time keep both the reads and the writes in bounds.
-  const auto write = [&](std::uint32_t output, std::size_t last) {
-    const output_span o = outputs[output];
-    for (std::uint32_t u = o.first; u < o.first + o.length; ++u)
-      buffer[written++] = units[u].reference ? text[last - units[u].age] : units[u].literal;
+  const auto write = [&](const packed_output& o, std::size_t last) {
+    if (o.spelt_out) {
+      for (std::uint32_t u = o.first_unit; u < o.first_unit + o.length; ++u)
+        scratch[written++] = units_[u].reference ? text[last - units_[u].age] : units_[u].literal;
+      return;
+    }
+    store_word(scratch + written, o.literals | ((window >> o.right[0]) & o.mask[0]) << o.left[0] |
+                                      ((window >> o.right[1]) & o.mask[1]) << o.left[1]);
+    written += o.length;
   };
-  std::uint32_t r = start_;
+  std::size_t r = start_;  // full width: no zero extension in the chain of loads
   for (std::size_t i = 0; i < n;) {
     const std::size_t stop = n - i > block ? i + block : n;
     for (; i < stop; ++i) {
-      const cell c = cells[r + classes_.column(bytes[i])];
-      r = c.next;
-      write(c.output, i);
+      const std::size_t cell = r + classes_.column(bytes[i]);
+      r = next[cell];
+      window = window >> 8 | std::uint64_t{bytes[i]} << 56;
+      write(outputs[output[cell]], i);
     }
     if (r == 0) return -1;
   }
-  const cell end = cells[r + byte_classes::end_column];
-  if (end.next == 0) return -1;
-  write(end.output, n - 1);
+  if (next[r + byte_classes::end_column] == 0) return -1;
+  write(outputs[output[r + byte_classes::end_column]], n - 1);
   return static_cast<int>(written);
 }
 
+int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const noexcept {
+  char scratch[scratch_size];
+  const int n = write_canonical(text, scratch);
+  if (n > 0) std::memcpy(buffer, scratch, static_cast<std::size_t>(n));
+  return n;
+}
+
 std::size_t dense_tx_machine::memory() const noexcept {
-  return sizeof(*this) + cells_.capacity() * sizeof(cell) + outputs_.capacity() * sizeof(output_span) +
+  return sizeof(*this) + (next_.capacity() + output_.capacity()) * sizeof(std::uint32_t) +
+         outputs_.capacity() * sizeof(packed_output) +
          units_.capacity() * sizeof(unit);
 }
 

@@ -38,12 +38,14 @@ compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_t
       max_length(longest_text(*canonical_map)),
       fast_accept_(accept_map ? std::optional<dense_map>(std::in_place, *accept_map, false) : std::nullopt),
       fast_canonical_(*canonical_map, true),
-      fast_canonicaliser_(canonicaliser ? dense_tx_machine::try_build(*canonicaliser) : nullptr) {}
+      fast_canonicaliser_(canonicaliser ? dense_tx_machine::try_build(*canonicaliser) : nullptr),
+      acceptor_(fast_accept_ ? &*fast_accept_ : &fast_canonical_) {}
 
 std::uint64_t compilation::encode(std::string_view text) const noexcept {
   if (!canonicaliser) return fast_canonical_.encode(text);
-  char buffer[working_buffer_size];
-  const int n = canonicalise(text, buffer);
+  char buffer[dense_tx_machine::scratch_size];
+  const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, buffer)
+                                    : canonicaliser->canonicalise(text, buffer);
   if (n < 0) return 0;
   return fast_canonical_.encode(std::string_view(buffer, static_cast<std::size_t>(n)));
 }

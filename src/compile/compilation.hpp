@@ -41,9 +41,7 @@ class compilation {
   const state_map& accepting_map() const noexcept { return accept_map ? *accept_map : *canonical_map; }
   std::uint64_t max_encoded_value() const noexcept { return canonical_map->start->count; }
 
-  bool accepts(std::string_view text) const noexcept {
-    return fast_accept_ ? fast_accept_->accepts(text) : fast_canonical_.accepts(text);
-  }
+  bool accepts(std::string_view text) const noexcept { return acceptor_->accepts(text); }
   std::uint64_t encode(std::string_view text) const noexcept;
   int decode(std::uint64_t value, char* buffer) const noexcept;
   bool try_decode(std::uint64_t value, std::string& out) const;
@@ -60,6 +58,7 @@ class compilation {
   const std::optional<dense_map> fast_accept_;                       // with accept_map
   const dense_map fast_canonical_;                                   // ranked
   const std::unique_ptr<const dense_tx_machine> fast_canonicaliser_; // with a canonicaliser that passes its checks
+  const dense_map* const acceptor_;                                   // fast_accept_ when present, else fast_canonical_
 };
 
 }  // namespace velto::detail
