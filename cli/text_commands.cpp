@@ -33,7 +33,9 @@ std::string_view in_decimal(std::uint64_t value, char* digits) {
   return std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + 20, value).ptr - digits));
 }
 
-void write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+void write(std::FILE* stream, std::string_view text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 class answerer {
  public:

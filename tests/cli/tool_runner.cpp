@@ -32,7 +32,7 @@ tool_result run_tool(const std::vector<std::string>& arguments, std::string_view
   tool_result result;
   const file in(std::tmpfile()), out(std::tmpfile()), err(std::tmpfile());
   if (!in || !out || !err) return result;
-  std::fwrite(input.data(), 1, input.size(), in.get());
+  if (!input.empty()) std::fwrite(input.data(), 1, input.size(), in.get());
   std::fflush(in.get());
   std::rewind(in.get());
 
