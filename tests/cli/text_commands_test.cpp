@@ -121,6 +121,8 @@ TEST(CliText, DecodeRefusesAnythingButAValueInRange) {
       {"1e3", ""},
       {"", ""},
       {"\xC2\xB9", ""},
+      {std::string(2500, '1'), ""},
+      {"0000000000000000000000000000001", nl.decode(1)},
   };
   std::string stream, expected;
   for (const auto& c : cases) {
