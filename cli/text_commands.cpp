@@ -37,6 +37,7 @@ void write(std::FILE* stream, std::string_view text) {
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// Answers the inputs of one command, one output line each.
 class answerer {
  public:
   answerer(text_command command, const velto::zarn& pattern, const text_options& options)
