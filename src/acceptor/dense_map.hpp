@@ -87,7 +87,9 @@ class dense_map {
     const std::size_t n = text.size();
     const std::uint32_t* pairs = pairs_.data();
     const std::size_t columns = classes_.columns();
-    const auto pair = [&](std::size_t i) { return classes_.column(bytes[i]) * columns + classes_.column(bytes[i + 1]); };
+    const auto pair = [&](std::size_t i) {
+      return classes_.column(bytes[i]) * columns + classes_.column(bytes[i + 1]);
+    };
     std::size_t r = pair_start_;
     std::size_t i = 0;
     // The address of the pair's column first, so that the chain of loads

@@ -89,8 +89,11 @@ class dense_tx_machine {
   std::uint32_t start_ = 0;
   // Two parallel tables rather than one of pairs, so that the chain of
   // loads from row to row reads whole words without unpacking.
-  std::vector<std::uint32_t> next_;    // [row + column]: offset of the next row; end column: non-zero when the text may end
-  std::vector<std::uint32_t> output_;  // [row + column]: index into outputs_; end column: the end output
+  // [row + column]: offset of the next row; end column: non-zero when the
+  // text may end.
+  std::vector<std::uint32_t> next_;
+  // [row + column]: index into outputs_; end column: the end output.
+  std::vector<std::uint32_t> output_;
   std::vector<packed_output> outputs_;  // outputs_[0] is empty
   std::vector<unit> units_;
 };

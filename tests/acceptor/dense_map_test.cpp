@@ -78,9 +78,10 @@ TEST(DenseMap, HandWrittenShapes) {
       {"[ac]x|by", alt({seq({one_of("ac"), one_of("x")}), text("by")})},
       {"a[bc]?", seq({one_of("a"), opt(one_of("bc"))})},
       // Sets that are not runs: classes must split them.
-      {"[a-z0-9]{3}|[aeiou]x", alt({rep(one_of("abcdefghijklmnopqrstuvwxyz0123456789"), 3, 3), seq({one_of("aeiou"), one_of("x")})})},
+      {"[a-z0-9]{3}|[aeiou]x",
+       alt({rep(one_of("abcdefghijklmnopqrstuvwxyz0123456789"), 3, 3), seq({one_of("aeiou"), one_of("x")})})},
       {"#[0-999]", dec(0, 1, 999, 3)},
-      // Every printable character and DEL-free edges of the alphabet.
+      // The printable characters; every character but NUL.
       {"[ -~]{0,2}", rep(range(' ', '~'), 0, 2)},
       {"[\\x01-\\x7f]", range('\x01', '\x7f')},
   };

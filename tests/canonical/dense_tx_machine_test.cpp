@@ -34,7 +34,8 @@ std::optional<std::string> run(const dense_tx_machine& table, std::string_view t
     }
   char scratch[dense_tx_machine::scratch_size];
   EXPECT_EQ(table.write_canonical(text, scratch), n);
-  EXPECT_EQ(std::string_view(scratch, static_cast<std::size_t>(n)), std::string_view(buffer, static_cast<std::size_t>(n)));
+  const std::size_t length = static_cast<std::size_t>(n);
+  EXPECT_EQ(std::string_view(scratch, length), std::string_view(buffer, length));
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
