@@ -310,13 +310,21 @@ void print_speed(const std::vector<subject>& subjects, const summary_reporter& r
   }
 }
 
+std::unique_ptr<compilation> compile_detail(const std::string& pattern) {
+  std::unique_ptr<compilation> result;
+  std::optional<zarn_error> error;
+  compiler::try_compile(pattern, result, error);
+  return result;
+}
+
 double kib(std::size_t bytes) { return static_cast<double>(bytes) / 1024.0; }
 
 void print_compilation(const std::vector<subject>& subjects, const summary_reporter& r,
                        const std::map<std::string, double>& inputs) {
   std::printf("\ncompilation: CPU time in us; heap in KiB (peak while compiling, retained by the result)\n");
-  std::printf("%-34s %8s %8s %9s %10s %10s %10s %10s %10s\n", "pattern", "zarn", "RE2", "PCRE2-JIT", "zarn peak",
-              "zarn kept", "RE2 peak", "RE2 kept", "PCRE2 size");
+  std::printf("%-34s %8s %8s %9s %10s %10s %10s %10s %10s %10s\n", "pattern", "zarn", "RE2", "PCRE2-JIT",
+              "zarn peak", "zarn kept", "of which", "RE2 peak", "RE2 kept", "PCRE2 size");
+  std::printf("%-34s %8s %8s %9s %10s %10s %10s\n", "", "", "", "", "", "", "tables");
   for (const subject& s : subjects) {
     const auto us = [&](const char* op) {
       const auto t = per_input(r, inputs, std::string(op) + "/" + s.label);
@@ -330,10 +338,11 @@ void print_compilation(const std::vector<subject>& subjects, const summary_repor
     std::size_t jit = 0;
     pcre2_pattern_info(s.pcre, PCRE2_INFO_SIZE, &code);
     pcre2_pattern_info(s.pcre, PCRE2_INFO_JITSIZE, &jit);
-    std::printf("%-34s %8s %8s %9s %10.1f %10.1f %10.1f %10.1f %10.1f\n", s.label.c_str(),
+    const std::size_t tables = compile_detail(s.pattern)->walking_memory();
+    std::printf("%-34s %8s %8s %9s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f\n", s.label.c_str(),
                 cell(us("compile"), "%.1f").c_str(), cell(us("compile_re2"), "%.1f").c_str(),
-                cell(us("compile_pcre2_jit"), "%.1f").c_str(), kib(z.peak), kib(z.retained), kib(e.peak),
-                kib(e.retained), kib(code + jit));
+                cell(us("compile_pcre2_jit"), "%.1f").c_str(), kib(z.peak), kib(z.retained), kib(tables),
+                kib(e.peak), kib(e.retained), kib(code + jit));
   }
 }
 
@@ -351,12 +360,6 @@ std::string word_list_pattern(int words) {
   return p + ") \\s!! \\A\\A";
 }
 
-std::unique_ptr<compilation> compile_detail(const std::string& pattern) {
-  std::unique_ptr<compilation> result;
-  std::optional<zarn_error> error;
-  compiler::try_compile(pattern, result, error);
-  return result;
-}
 
 // The heap of the largest word-list pattern that stays within the state
 // limits: what the biggest compiled patterns cost.
@@ -376,7 +379,8 @@ void print_largest() {
   std::printf("\nlargest word list that compiles: %d words; accept map %zu states, canonical map %zu states,"
               " machine %zu states\n",
               low, c->accept_map->states.size(), c->canonical_map->states.size(), c->canonicaliser->states.size());
-  std::printf("heap in KiB: peak while compiling %.1f, retained %.1f\n", kib(use.peak), kib(use.retained));
+  std::printf("heap in KiB: peak while compiling %.1f, retained %.1f, of which walking tables %.1f\n", kib(use.peak),
+              kib(use.retained), kib(c->walking_memory()));
 }
 
 }  // namespace
