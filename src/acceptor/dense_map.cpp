@@ -78,18 +78,21 @@ std::uint64_t dense_map::encode(std::string_view text) const noexcept {
   const std::size_t n = text.size();
   const std::uint32_t* next = next_.data();
   const std::uint64_t* rank = rank_.data();
-  std::uint32_t r = start_;
+  std::size_t r = start_;
   std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t stop = n - i > block ? i + block : n;
-    for (; i < stop; ++i) {
-      const std::uint32_t cell = r + classes_.column(bytes[i]);
-      r = next[cell];
-      // In the dead row every term is 0; the sum is dropped anyway.
-      sum += rank[cell] + classes_.offset(bytes[i]) * rank[r + byte_classes::end_column];
-    }
+  const auto walk_byte = [&](unsigned char byte) {
+    const std::size_t cell = r + classes_.column(byte);
+    r = next[cell];
+    // In the dead row every term is 0; the sum is dropped anyway.
+    sum += rank[cell] + classes_.offset(byte) * rank[r + byte_classes::end_column];
+  };
+  // As in accepts: no look for the dead row in the last block.
+  std::size_t i = 0;
+  for (; n - i > block; i += block) {
+    for (std::size_t j = 0; j < block; ++j) walk_byte(bytes[i + j]);
     if (r == 0) return 0;
   }
+  for (; i < n; ++i) walk_byte(bytes[i]);
   return next[r + byte_classes::end_column] != 0 ? sum + 1 : 0;
 }
 

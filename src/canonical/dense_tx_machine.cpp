@@ -6,12 +6,12 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
-#include "canonical/tx.hpp"
+#include "canonical/tx_machine_shape.hpp"
 
 namespace velto::detail {
 
@@ -21,32 +21,6 @@ namespace {
 constexpr std::size_t block = 16;
 
 constexpr std::size_t unreached = std::numeric_limits<std::size_t>::max();
-
-// One output decoded into units, or nothing when it holds a malformed
-// reference (a marker at the end, or an age byte below '!').
-struct decoded {
-  std::string literals;
-  std::vector<int> ages;  // -1 for a literal
-  std::size_t oldest = 0;  // largest age plus one, 0 without references
-};
-
-std::optional<decoded> decode(const std::string& output) {
-  decoded d;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    if (output[i] != copy_marker) {
-      d.literals += output[i];
-      d.ages.push_back(-1);
-      continue;
-    }
-    if (++i == output.size()) return std::nullopt;
-    const int age = static_cast<signed char>(output[i]) - 33;
-    if (age < 0) return std::nullopt;
-    d.literals += '\0';
-    d.ages.push_back(age);
-    d.oldest = std::max(d.oldest, static_cast<std::size_t>(age) + 1);
-  }
-  return d;
-}
 
 // The fewest characters read on any path from the start to each state, by
 // index; unreached for states the start does not reach.
@@ -66,51 +40,19 @@ std::vector<std::size_t> fewest_read(const tx_machine& machine) {
   return fewest;
 }
 
-// The most characters any walk from the start can write, or nothing when
-// the machine has a cycle. Every output counts fully, and an end output is
-// counted wherever a text could stop: an upper bound.
-std::optional<std::size_t> most_written(const tx_machine& machine, const std::vector<std::size_t>& units_of_end,
-                                        const std::vector<std::vector<std::size_t>>& units_of_step) {
-  enum class mark { new_, open, done };
-  std::vector<mark> marks(machine.states.size(), mark::new_);
-  std::vector<std::size_t> most(machine.states.size(), 0);
-  std::vector<std::pair<const tx_state*, std::size_t>> stack{{machine.start, 0}};
-  marks[machine.start->id] = mark::open;
-  while (!stack.empty()) {
-    auto& [s, next] = stack.back();
-    if (next < s->transitions.size()) {
-      const tx_state* target = s->transitions[next++].target;
-      if (marks[target->id] == mark::open) return std::nullopt;
-      if (marks[target->id] == mark::new_) {
-        marks[target->id] = mark::open;
-        stack.emplace_back(target, 0);
-      }
-      continue;
-    }
+// The most characters any walk from the start can write. Every output
+// counts fully, and an end output is counted wherever a text could stop: an
+// upper bound.
+std::size_t most_written(const std::vector<const tx_state*>& order, const std::vector<std::size_t>& units_of_end,
+                         const std::vector<std::vector<std::size_t>>& units_of_step) {
+  std::vector<std::size_t> most(units_of_end.size(), 0);
+  for (const tx_state* s : order) {
     std::size_t m = units_of_end[s->id];
     for (std::size_t i = 0; i < s->transitions.size(); ++i)
       m = std::max(m, units_of_step[s->id][i] + most[s->transitions[i].target->id]);
     most[s->id] = m;
-    marks[s->id] = mark::done;
-    stack.pop_back();
   }
-  return most[machine.start->id];
-}
-
-// The machine's shape is sound: a start, ids matching positions, targets in
-// the machine.
-bool well_formed(const tx_machine& machine) {
-  if (machine.start == nullptr) return false;
-  std::unordered_map<const tx_state*, bool> member;
-  for (std::size_t i = 0; i < machine.states.size(); ++i) {
-    if (machine.states[i] == nullptr || machine.states[i]->id != i) return false;
-    member.emplace(machine.states[i].get(), true);
-  }
-  if (member.count(machine.start) == 0) return false;
-  for (const auto& s : machine.states)
-    for (const tx_transition& t : s->transitions)
-      if (t.target == nullptr || member.count(t.target) == 0) return false;
-  return true;
+  return order.empty() ? 0 : most[order.back()->id];
 }
 
 // Stores the eight bytes of a word in memory order, first byte lowest.
@@ -121,6 +63,9 @@ void store_word(char* at, std::uint64_t word) noexcept {
   for (int i = 0; i < 8; ++i) at[i] = static_cast<char>(word >> (8 * i));
 #endif
 }
+
+// Rotation by 0 to 63 bits, which compilers turn into one instruction.
+std::uint64_t rotate_left(std::uint64_t x, unsigned bits) noexcept { return x << bits | x >> ((64 - bits) & 63); }
 
 byte_classes classes_of(const tx_machine& machine) {
   std::vector<ascii_char_set> sets;
@@ -180,40 +125,41 @@ dense_tx_machine::packed_output dense_tx_machine::pack(const std::string& litera
 }
 
 std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& machine) {
-  if (!well_formed(machine)) return nullptr;
+  if (!tx_machine_shape::well_formed(machine)) return nullptr;
+  const auto order = tx_machine_shape::post_order(machine);
+  if (!order) return nullptr;
   const std::vector<std::size_t> fewest = fewest_read(machine);
 
   // Decode every output and check its references against the characters
   // surely read when it is written: at a step from a state, the fewest read
   // to reach it, counting the current one; at the end, only those read.
   const std::size_t n = machine.states.size();
-  std::vector<std::optional<decoded>> end_units(n);
-  std::vector<std::vector<decoded>> step_units(n);
+  std::vector<std::optional<output_units>> end_units(n);
+  std::vector<std::vector<output_units>> step_units(n);
   std::vector<std::size_t> units_of_end(n, 0);
   std::vector<std::vector<std::size_t>> units_of_step(n);
   for (const auto& s : machine.states) {
     const std::size_t i = s->id;
     const bool reached = fewest[i] != unreached;
     if (s->end_output) {
-      end_units[i] = decode(*s->end_output);
+      end_units[i] = tx_machine_shape::decode(*s->end_output);
       if (!end_units[i] || (reached && end_units[i]->oldest > fewest[i])) return nullptr;
       units_of_end[i] = end_units[i]->ages.size();
     }
     for (const tx_transition& t : s->transitions) {
-      auto d = decode(t.output);
+      auto d = tx_machine_shape::decode(t.output);
       if (!d || (reached && d->oldest > fewest[i] + 1)) return nullptr;
       units_of_step[i].push_back(d->ages.size());
       step_units[i].push_back(std::move(*d));
     }
   }
-  const auto most = most_written(machine, units_of_end, units_of_step);
-  if (!most || *most > tx_machine::buffer_size) return nullptr;
+  if (most_written(*order, units_of_end, units_of_step) > tx_machine::buffer_size) return nullptr;
 
   std::unique_ptr<dense_tx_machine> table(new dense_tx_machine(classes_of(machine)));
   const std::size_t columns = table->classes_.columns();
   const auto row = [columns](const tx_state* s) { return static_cast<std::uint32_t>((s->id + 1) * columns); };
   table->outputs_.push_back(packed_output{});
-  const auto add_output = [&table](const decoded& d) {
+  const auto add_output = [&table](const output_units& d) {
     if (d.ages.empty()) return std::uint32_t{0};
     table->outputs_.push_back(pack(d.literals, d.ages, table->units_));
     return static_cast<std::uint32_t>(table->outputs_.size() - 1);
@@ -238,10 +184,107 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
     }
   }
   table->start_ = row(machine.start);
+  table->build_pairs(step_units, machine);
   return table;
 }
 
+bool dense_tx_machine::fit_word(const std::string& literals, const std::vector<int>& ages, word_output& word) {
+  word = word_output{};
+  word.length = ages.size();
+  if (ages.size() > 8) return false;
+  // The window holds age a in byte 7 - a; a copy of it in place p needs a
+  // rotation by p + a - 7 bytes. Copies that need the same rotation form one
+  // group, taken from the window at once.
+  std::array<int, 2> rotation{};
+  std::size_t groups = 0;
+  for (std::size_t p = 0; p < ages.size(); ++p) {
+    if (ages[p] < 0) {
+      word.literals |= std::uint64_t{static_cast<unsigned char>(literals[p])} << (8 * p);
+      continue;
+    }
+    if (ages[p] > 7) return false;
+    const int k = static_cast<int>(p) + ages[p];
+    std::size_t g = 0;
+    while (g < groups && rotation[g] != k) ++g;
+    if (g == groups) {
+      if (groups == rotation.size()) return false;
+      rotation[groups++] = k;
+    }
+    word.keep[g] |= std::uint64_t{0xFF} << (8 * (7 - ages[p]));
+    word.rotate[g] = static_cast<std::uint8_t>((8 * (k - 7) + 64) % 64);
+  }
+  return true;
+}
+
+void dense_tx_machine::build_pairs(const std::vector<std::vector<output_units>>& step_units,
+                                   const tx_machine& machine) {
+  const std::size_t columns = classes_.columns();
+  const std::size_t rows = next_.size() / columns;
+  const std::size_t width = columns * columns;
+  if (rows * width > pair_cell_limit) return;
+  // The transition of a state that takes the characters of a column.
+  const auto taking = [this](const tx_state* s, std::size_t column) -> std::optional<std::size_t> {
+    for (std::size_t t = 0; t < s->transitions.size(); ++t)
+      if (s->transitions[t].chars.contains(classes_.first(column))) return t;
+    return std::nullopt;
+  };
+  std::vector<pair_cell> cells(rows * width, pair_cell{0, 0});
+  std::vector<word_output> words(1);
+  std::map<std::array<std::uint64_t, 6>, std::uint32_t> known;
+  for (const auto& s : machine.states) {
+    const std::size_t single = (s->id + 1) * columns;
+    const std::size_t paired = (s->id + 1) * width;
+    cells[paired] = {next_[single + byte_classes::end_column], output_[single + byte_classes::end_column]};
+    for (std::size_t first = 2; first < columns; ++first) {
+      const auto t1 = taking(s.get(), first);
+      if (!t1) continue;
+      const tx_transition& one = s->transitions[*t1];
+      for (std::size_t second = 2; second < columns; ++second) {
+        const auto t2 = taking(one.target, second);
+        if (!t2) continue;
+        // The first output's references count from one byte further back.
+        const output_units& a = step_units[s->id][*t1];
+        const output_units& b = step_units[one.target->id][*t2];
+        std::vector<int> ages;
+        for (const int age : a.ages) ages.push_back(age < 0 ? age : age + 1);
+        ages.insert(ages.end(), b.ages.begin(), b.ages.end());
+        word_output w;
+        if (!fit_word(a.literals + b.literals, ages, w)) return;
+        const auto [at, fresh] = known.emplace(std::array<std::uint64_t, 6>{w.literals, w.keep[0], w.keep[1],
+                                                                            w.rotate[0], w.rotate[1], w.length},
+                                               static_cast<std::uint32_t>(words.size()));
+        if (fresh) words.push_back(w);
+        cells[paired + first * columns + second] = {
+            static_cast<std::uint32_t>((one.target->transitions[*t2].target->id + 1) * width), at->second};
+      }
+    }
+  }
+  pair_cells_ = std::move(cells);
+  pair_outputs_ = std::move(words);
+  pair_start_ = static_cast<std::uint32_t>(start_ * columns);
+  for (int b = 0; b < 256; ++b)
+    pair_column_[static_cast<std::size_t>(b)] =
+        static_cast<std::uint16_t>(classes_.column(static_cast<unsigned char>(b)) * columns);
+}
+
+void dense_tx_machine::write(const packed_output& o, std::string_view text, std::size_t last, std::uint64_t window,
+                             char* scratch, std::size_t& written) const noexcept {
+  // The checks at build time keep both the reads and the writes in bounds.
+  if (o.spelt_out) {
+    for (std::uint32_t u = o.first_unit; u < o.first_unit + o.length; ++u)
+      scratch[written++] = units_[u].reference ? text[last - units_[u].age] : units_[u].literal;
+    return;
+  }
+  store_word(scratch + written, o.literals | ((window >> o.right[0]) & o.mask[0]) << o.left[0] |
+                                    ((window >> o.right[1]) & o.mask[1]) << o.left[1]);
+  written += o.length;
+}
+
 int dense_tx_machine::write_canonical(std::string_view text, char* scratch) const noexcept {
+  return pair_cells_.empty() ? write_bytes(text, scratch) : write_pairs(text, scratch);
+}
+
+int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   const std::uint32_t* next = next_.data();
@@ -249,18 +292,6 @@ int dense_tx_machine::write_canonical(std::string_view text, char* scratch) cons
   const packed_output* outputs = outputs_.data();
   std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
   std::size_t written = 0;
-  // Writes one output whose references count back from position `last`;
-  // the checks at build time keep both the reads and the writes in bounds.
-  const auto write = [&](const packed_output& o, std::size_t last) {
-    if (o.spelt_out) {
-      for (std::uint32_t u = o.first_unit; u < o.first_unit + o.length; ++u)
-        scratch[written++] = units_[u].reference ? text[last - units_[u].age] : units_[u].literal;
-      return;
-    }
-    store_word(scratch + written, o.literals | ((window >> o.right[0]) & o.mask[0]) << o.left[0] |
-                                      ((window >> o.right[1]) & o.mask[1]) << o.left[1]);
-    written += o.length;
-  };
   std::size_t r = start_;  // full width: no zero extension in the chain of loads
   for (std::size_t i = 0; i < n;) {
     const std::size_t stop = n - i > block ? i + block : n;
@@ -268,12 +299,49 @@ int dense_tx_machine::write_canonical(std::string_view text, char* scratch) cons
       const std::size_t cell = r + classes_.column(bytes[i]);
       r = next[cell];
       window = window >> 8 | std::uint64_t{bytes[i]} << 56;
-      write(outputs[output[cell]], i);
+      write(outputs[output[cell]], text, i, window, scratch, written);
     }
     if (r == 0) return -1;
   }
   if (next[r + byte_classes::end_column] == 0) return -1;
-  write(outputs[output[r + byte_classes::end_column]], n - 1);
+  write(outputs[output[r + byte_classes::end_column]], text, n - 1, window, scratch, written);
+  return static_cast<int>(written);
+}
+
+int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const pair_cell* cells = pair_cells_.data();
+  const word_output* words = pair_outputs_.data();
+  std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
+  std::size_t written = 0;
+  std::size_t r = pair_start_;
+  std::size_t i = 0;
+  // An odd text takes its first byte through the single table.
+  if (n % 2 != 0) {
+    const std::size_t cell = start_ + classes_.column(bytes[0]);
+    window = std::uint64_t{bytes[0]} << 56;
+    write(outputs_[output_[cell]], text, 0, window, scratch, written);
+    r = next_[cell] * classes_.columns();
+    i = 1;
+  }
+  const auto take_pair = [&](std::size_t at) {
+    const pair_cell& cell = cells[r + pair_column_[bytes[at]] + classes_.column(bytes[at + 1])];
+    r = cell.next;
+    window = window >> 16 | (std::uint64_t{bytes[at]} | std::uint64_t{bytes[at + 1]} << 8) << 48;
+    const word_output& w = words[cell.output];
+    store_word(scratch + written,
+               w.literals | rotate_left(window & w.keep[0], w.rotate[0]) | rotate_left(window & w.keep[1], w.rotate[1]));
+    written += w.length;
+  };
+  for (; n - i > block; i += block) {
+    for (std::size_t j = 0; j < block; j += 2) take_pair(i + j);
+    if (r == 0) return -1;
+  }
+  for (; i < n; i += 2) take_pair(i);
+  const pair_cell& end = cells[r];  // column (end, end)
+  if (end.next == 0) return -1;
+  write(outputs_[end.output], text, n - 1, window, scratch, written);
   return static_cast<int>(written);
 }
 
@@ -286,8 +354,8 @@ int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const no
 
 std::size_t dense_tx_machine::memory() const noexcept {
   return sizeof(*this) + (next_.capacity() + output_.capacity()) * sizeof(std::uint32_t) +
-         outputs_.capacity() * sizeof(packed_output) +
-         units_.capacity() * sizeof(unit);
+         outputs_.capacity() * sizeof(packed_output) + units_.capacity() * sizeof(unit) +
+         pair_cells_.capacity() * sizeof(pair_cell) + pair_outputs_.capacity() * sizeof(word_output);
 }
 
 }  // namespace velto::detail

@@ -25,10 +25,26 @@
 // Answers (lengths, written characters, refusals) are those of
 // tx_machine::canonicalise.
 //
-// Memory: 8 bytes per cell (two tables of 4), one row per state plus the dead row, one column
-// per class plus two, and 40 bytes per distinct output of a transition.
+// As in dense_map, a small table also gets a table of byte pairs, which
+// halves the chain of loads from row to row and the stores: a row per state
+// and a column per pair of classes, each cell holding the row after both
+// bytes and the two outputs as one word. There the copies come from the
+// window in at most two groups, each the window cut down to the bytes it
+// copies and rotated into place: copies whose distance from their byte to
+// their place is the same need one rotation, however many there are, and
+// two groups cover every pair of outputs of the standard patterns. Column
+// (end, end) holds the end output as in the single
+// table; a text of odd length takes its first byte through the single
+// table. The pair table is built only while it stays within
+// pair_cell_limit cells and every pair of outputs fits its word.
+//
+// Memory: 8 bytes per cell (two tables of 4), one row per state plus the
+// dead row, one column per class plus two, and 40 bytes per distinct output
+// of a transition. The pair table adds 8 bytes per cell (at most 128 KiB)
+// and 40 per distinct pair of outputs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,6 +54,7 @@
 
 #include "acceptor/byte_classes.hpp"
 #include "canonical/tx_machine.hpp"
+#include "canonical/tx_machine_shape.hpp"
 
 namespace velto::detail {
 
@@ -61,6 +78,10 @@ class dense_tx_machine {
 
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
+  bool has_pairs() const noexcept { return !pair_cells_.empty(); }
+
+  // The most cells of the pair table.
+  static constexpr std::size_t pair_cell_limit = 16384;
 
  private:
   struct unit {
@@ -82,8 +103,29 @@ class dense_tx_machine {
     std::uint32_t first_unit = 0;  // into units_, when spelt out
   };
 
+  // Two outputs as one word (see above).
+  struct word_output {
+    std::uint64_t literals = 0;
+    std::uint64_t keep[2] = {0, 0};    // the window's bytes copied by each group
+    std::uint8_t rotate[2] = {0, 0};  // the group's left rotation into place, in bits
+    std::uint64_t length = 0;
+  };
+  struct pair_cell {
+    std::uint32_t next;    // offset of the next row of pairs; (end, end): non-zero when the text may end
+    std::uint32_t output;  // into pair_outputs_; (end, end): into outputs_
+  };
+
   static packed_output pack(const std::string& literals, const std::vector<int>& ages, std::vector<unit>& units);
+  static bool fit_word(const std::string& literals, const std::vector<int>& ages, word_output& word);
   explicit dense_tx_machine(byte_classes classes);
+  void build_pairs(const std::vector<std::vector<output_units>>& step_units, const tx_machine& machine);
+
+  // Writes one output whose references count back from position `last`
+  // of the text, with `window` holding the last eight bytes read.
+  void write(const packed_output& o, std::string_view text, std::size_t last, std::uint64_t window, char* scratch,
+             std::size_t& written) const noexcept;
+  int write_bytes(std::string_view text, char* scratch) const noexcept;
+  int write_pairs(std::string_view text, char* scratch) const noexcept;
 
   byte_classes classes_;
   std::uint32_t start_ = 0;
@@ -96,6 +138,11 @@ class dense_tx_machine {
   std::vector<std::uint32_t> output_;
   std::vector<packed_output> outputs_;  // outputs_[0] is empty
   std::vector<unit> units_;
+
+  std::uint32_t pair_start_ = 0;
+  std::array<std::uint16_t, 256> pair_column_{};  // the byte's column times the number of columns
+  std::vector<pair_cell> pair_cells_;             // [row + first column * columns + second column]
+  std::vector<word_output> pair_outputs_;         // pair_outputs_[0] is empty
 };
 
 }  // namespace velto::detail

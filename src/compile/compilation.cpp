@@ -36,18 +36,18 @@ compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_t
       canonical_map(std::move(canonical)),
       canonicaliser(std::move(machine)),
       max_length(longest_text(*canonical_map)),
-      fast_accept_(accept_map ? std::optional<dense_map>(std::in_place, *accept_map, false) : std::nullopt),
-      fast_canonical_(*canonical_map, true),
+      acceptor_(accepting_map(), !canonicaliser),
       fast_canonicaliser_(canonicaliser ? dense_tx_machine::try_build(*canonicaliser) : nullptr),
-      acceptor_(fast_accept_ ? &*fast_accept_ : &fast_canonical_) {}
+      fast_encoder_(canonicaliser ? dense_encoder::try_build(*canonicaliser, *canonical_map) : nullptr),
+      ranker_(canonicaliser && !fast_encoder_ ? std::optional<dense_map>(std::in_place, *canonical_map, true)
+                                              : std::nullopt) {}
 
-std::uint64_t compilation::encode(std::string_view text) const noexcept {
-  if (!canonicaliser) return fast_canonical_.encode(text);
+std::uint64_t compilation::encode_in_two_walks(std::string_view text) const noexcept {
   char buffer[dense_tx_machine::scratch_size];
   const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, buffer)
                                     : canonicaliser->canonicalise(text, buffer);
   if (n < 0) return 0;
-  return fast_canonical_.encode(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return ranker_->encode(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
 int compilation::decode(std::uint64_t value, char* buffer) const noexcept {
@@ -63,25 +63,43 @@ bool compilation::try_decode(std::uint64_t value, std::string& out) const {
 }
 
 int compilation::canonicalise(std::string_view text, char* buffer) const noexcept {
-  if (fast_canonicaliser_) return fast_canonicaliser_->canonicalise(text, buffer);
-  if (canonicaliser) return canonicaliser->canonicalise(text, buffer);
-  if (!accepts(text)) return -1;
-  // An accepted text is a canonical text, so it fits the caller's buffer.
-  std::memcpy(buffer, text.data(), text.size());
-  return static_cast<int>(text.size());
+  return canonicalise_within(text, buffer, working_buffer_size);
+}
+
+int compilation::canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
+  if (!canonicaliser) {
+    // An accepted text is its own canonical form.
+    if (text.size() > capacity || !accepts(text)) return -1;
+    if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
+    return static_cast<int>(text.size());
+  }
+  // The walk writes as it reads, before it knows whether the text is
+  // accepted, so it writes to scratch and the result is copied once it is.
+  char scratch[dense_tx_machine::scratch_size];
+  const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, scratch)
+                                    : canonicaliser->canonicalise(text, scratch);
+  if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
+  if (n > 0) std::memcpy(buffer, scratch, static_cast<std::size_t>(n));
+  return n;
 }
 
 bool compilation::try_get_canonical_form(std::string_view text, std::string& out) const {
-  char buffer[working_buffer_size];
-  const int n = canonicalise(text, buffer);
+  if (!canonicaliser) {
+    if (!accepts(text)) return false;
+    out.assign(text.data(), text.size());
+    return true;
+  }
+  char scratch[dense_tx_machine::scratch_size];
+  const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, scratch)
+                                    : canonicaliser->canonicalise(text, scratch);
   if (n < 0) return false;
-  out.assign(buffer, static_cast<std::size_t>(n));
+  out.assign(scratch, static_cast<std::size_t>(n));
   return true;
 }
 
 std::size_t compilation::walking_memory() const noexcept {
-  return (fast_accept_ ? fast_accept_->memory() : 0) + fast_canonical_.memory() +
-         (fast_canonicaliser_ ? fast_canonicaliser_->memory() : 0);
+  return acceptor_.memory() + (fast_canonicaliser_ ? fast_canonicaliser_->memory() : 0) +
+         (fast_encoder_ ? fast_encoder_->memory() : 0) + (ranker_ ? ranker_->memory() : 0);
 }
 
 }  // namespace velto::detail

@@ -16,6 +16,7 @@
 
 #include "acceptor/dense_map.hpp"
 #include "acceptor/state_map.hpp"
+#include "canonical/dense_encoder.hpp"
 #include "canonical/dense_tx_machine.hpp"
 #include "canonical/tx_machine.hpp"
 #include "front_end/ast.hpp"
@@ -41,24 +42,36 @@ class compilation {
   const state_map& accepting_map() const noexcept { return accept_map ? *accept_map : *canonical_map; }
   std::uint64_t max_encoded_value() const noexcept { return canonical_map->start->count; }
 
-  bool accepts(std::string_view text) const noexcept { return acceptor_->accepts(text); }
-  std::uint64_t encode(std::string_view text) const noexcept;
+  bool accepts(std::string_view text) const noexcept { return acceptor_.accepts(text); }
+  // Inline, as the public encode is little more than one of these walks.
+  std::uint64_t encode(std::string_view text) const noexcept {
+    if (!canonicaliser) return acceptor_.encode(text);
+    if (fast_encoder_) return fast_encoder_->encode(text);
+    return encode_in_two_walks(text);
+  }
   int decode(std::uint64_t value, char* buffer) const noexcept;
   bool try_decode(std::uint64_t value, std::string& out) const;
   int canonicalise(std::string_view text, char* buffer) const noexcept;
+  // As canonicalise, into a buffer of `capacity` characters: -1, with
+  // nothing written, when the text is refused or its canonical form does not
+  // fit.
+  int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
   bool try_get_canonical_form(std::string_view text, std::string& out) const;
 
   // Bytes held by the walking tables below.
   std::size_t walking_memory() const noexcept;
 
  private:
+  std::uint64_t encode_in_two_walks(std::string_view text) const noexcept;
+
   // Walking tables of the machines above, built once here so that the
-  // operations run table walks instead of transition scans (see dense_map
-  // and dense_tx_machine); they answer exactly as the machines do.
-  const std::optional<dense_map> fast_accept_;                       // with accept_map
-  const dense_map fast_canonical_;                                   // ranked
+  // operations run table walks instead of transition scans (see dense_map,
+  // dense_tx_machine and dense_encoder); they answer exactly as the machines
+  // do.
+  const dense_map acceptor_;                                          // of accepting_map(), ranked when that is canonical_map
   const std::unique_ptr<const dense_tx_machine> fast_canonicaliser_; // with a canonicaliser that passes its checks
-  const dense_map* const acceptor_;                                   // fast_accept_ when present, else fast_canonical_
+  const std::unique_ptr<const dense_encoder> fast_encoder_;          // likewise, when its rows stay within bounds
+  const std::optional<dense_map> ranker_;                             // ranked canonical_map, for unifying patterns without fast_encoder_
 };
 
 }  // namespace velto::detail

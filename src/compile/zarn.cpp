@@ -88,8 +88,9 @@ bool zarn::try_canonical_form(std::string_view text, std::string& out) const {
 
 bool zarn::try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
                               std::size_t& length) const noexcept {
-  char working[detail::working_buffer_size];
-  return deliver(working, compiled_->canonicalise(text, working), buffer, capacity, length);
+  const int n = compiled_->canonicalise_within(text, buffer, capacity);
+  length = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return n >= 0;
 }
 
 std::string_view zarn::pattern() const noexcept { return compiled_->pattern; }

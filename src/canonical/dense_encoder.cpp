@@ -1,0 +1,344 @@
+// Building the one-walk ranking table of a canonicalising machine with its
+// canonical map, by exploring the rows reachable from the start.
+#include "canonical/dense_encoder.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "canonical/tx_machine_shape.hpp"
+
+namespace velto::detail {
+
+namespace {
+
+// Ages the window holds: the character just read and seven before it.
+constexpr std::size_t window_ages = 8;
+
+std::uint64_t width(const transition& t) noexcept {
+  return t.chars.empty() ? 1 : static_cast<std::uint64_t>(t.chars.size());
+}
+
+// One step of the codec: the state after c, adding to `rank` what the codec
+// adds for it; null when the state has no transition on c.
+const state* rank_step(const state* q, char c, std::uint64_t& rank) noexcept {
+  for (const transition& t : q->transitions) {
+    if (t.chars.contains(c)) {
+      rank += static_cast<std::uint64_t>(t.chars.count_below(c)) * t.target->count;
+      return t.target;
+    }
+    rank += width(t) * t.target->count;
+  }
+  return nullptr;
+}
+
+std::vector<ascii_char_set> sets_of(const state_map& map) {
+  std::vector<ascii_char_set> sets;
+  for (const auto& s : map.states)
+    for (const transition& t : s->transitions)
+      if (!t.chars.empty()) sets.push_back(t.chars);
+  return sets;
+}
+
+// The longest text of the map; targets have smaller indices.
+std::size_t longest_text(const state_map& map) {
+  std::vector<std::size_t> longest(map.states.size(), 0);
+  for (const auto& s : map.states)
+    for (const transition& t : s->transitions)
+      if (!t.chars.empty())
+        longest[static_cast<std::size_t>(s->index)] =
+            std::max(longest[static_cast<std::size_t>(s->index)], longest[static_cast<std::size_t>(t.target->index)] + 1);
+  return longest[static_cast<std::size_t>(map.start->index)];
+}
+
+// A row: the machine's state, the canonical map's state, and the canonical
+// columns of the characters still to be copied, the newest first.
+struct row_key {
+  const tx_state* machine;
+  const state* canonical;
+  std::string recent;
+
+  std::string packed() const {
+    std::string key(sizeof machine + sizeof canonical, '\0');
+    std::memcpy(&key[0], &machine, sizeof machine);
+    std::memcpy(&key[sizeof machine], &canonical, sizeof canonical);
+    return key + recent;
+  }
+};
+
+// What one output adds, walked through the canonical map.
+struct output_rank {
+  const state* canonical = nullptr;  // null when the map refuses the output
+  std::uint64_t base = 0;
+  std::uint64_t current = 0;                        // multiplier of the character just read
+  std::array<std::uint64_t, window_ages> older{};  // multipliers by age
+  std::array<bool, window_ages> used{};
+};
+
+}  // namespace
+
+std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machine, const state_map& canonical) {
+  if (!tx_machine_shape::well_formed(machine) || canonical.start == nullptr) return nullptr;
+  if (longest_text(canonical) > tx_machine::buffer_size) return nullptr;
+  const auto order = tx_machine_shape::post_order(machine);
+  if (!order) return nullptr;
+
+  // Decode every output, and find per state how many of the characters
+  // read before the next one its outputs and those after it still copy.
+  const std::size_t n = machine.states.size();
+  std::vector<std::optional<output_units>> end_units(n);
+  std::vector<std::vector<output_units>> step_units(n);
+  std::vector<std::size_t> needed(n, 0);
+  for (const tx_state* s : *order) {
+    std::size_t need = 0;
+    if (s->end_output) {
+      end_units[s->id] = tx_machine_shape::decode(*s->end_output);
+      if (!end_units[s->id] || end_units[s->id]->oldest > window_ages) return nullptr;
+      need = end_units[s->id]->oldest;
+    }
+    for (const tx_transition& t : s->transitions) {
+      auto d = tx_machine_shape::decode(t.output);
+      if (!d || d->oldest > window_ages) return nullptr;
+      // Age k of a step is the k-th character before the one it reads.
+      need = std::max({need, d->oldest > 0 ? d->oldest - 1 : 0, needed[t.target->id] > 0 ? needed[t.target->id] - 1 : 0});
+      step_units[s->id].push_back(std::move(*d));
+    }
+    needed[s->id] = need;
+  }
+
+  std::vector<ascii_char_set> sets = sets_of(canonical);
+  const byte_classes canonical_classes(sets);
+  for (const auto& s : machine.states)
+    for (const tx_transition& t : s->transitions) sets.push_back(t.chars);
+  std::unique_ptr<dense_encoder> table(new dense_encoder(byte_classes(sets)));
+  const std::size_t columns = table->classes_.columns();
+  for (int b = 0; b < 256; ++b)
+    table->distance_[static_cast<std::size_t>(b)] = canonical_classes.offset(static_cast<unsigned char>(b));
+
+  // The first character of the canonical class in `column`, standing for
+  // every character of it; nothing for characters the map never takes.
+  const auto representative = [&canonical_classes](char column) -> std::optional<char> {
+    const auto k = static_cast<std::uint8_t>(column);
+    if (k == byte_classes::refused_column) return std::nullopt;
+    return canonical_classes.first(k);
+  };
+
+  // Walks an output through the canonical map from q. `current` is the
+  // canonical column of the character just read (for a step), `recent` the
+  // columns of the characters before it; at the end of the text, age 0 is
+  // recent[0]. False when a reference reaches past what `recent` holds.
+  const auto walk_output = [&](const output_units& units, const state* q, std::optional<char> current,
+                               const std::string& recent, output_rank& out) {
+    out.canonical = q;
+    for (std::size_t u = 0; u < units.ages.size(); ++u) {
+      if (out.canonical == nullptr) return true;
+      const int age = units.ages[u];
+      if (age < 0) {
+        out.canonical = rank_step(out.canonical, units.literals[u], out.base);
+        continue;
+      }
+      const std::size_t back = current ? static_cast<std::size_t>(age) - 1 : static_cast<std::size_t>(age);
+      if (current && age == 0) {
+        const auto c = representative(*current);
+        out.canonical = c ? rank_step(out.canonical, *c, out.base) : nullptr;
+        if (out.canonical != nullptr) out.current += out.canonical->count;
+        continue;
+      }
+      if (back >= recent.size()) return false;
+      const auto c = representative(recent[back]);
+      out.canonical = c ? rank_step(out.canonical, *c, out.base) : nullptr;
+      if (out.canonical != nullptr) {
+        out.older[static_cast<std::size_t>(age)] += out.canonical->count;
+        out.used[static_cast<std::size_t>(age)] = true;
+      }
+    }
+    return true;
+  };
+
+  std::unordered_map<std::string, std::uint32_t> rows;
+  std::vector<row_key> keys;
+  std::deque<std::uint32_t> queue;
+  std::vector<std::pair<std::size_t, output_rank>> copying;  // cells whose outputs copy older characters
+  // The offset of the row for `key`, made and queued when new; nothing
+  // beyond the row limit.
+  const auto intern = [&](row_key key) -> std::optional<std::uint32_t> {
+    const auto [at, fresh] = rows.emplace(key.packed(), static_cast<std::uint32_t>(keys.size() + 1));
+    if (fresh) {
+      if (keys.size() + 1 >= row_limit) return std::nullopt;
+      keys.push_back(std::move(key));
+      queue.push_back(at->second);
+      table->next_.resize(table->next_.size() + columns, 0);
+      table->steps_.resize(table->steps_.size() + columns, step{0, 0});
+    }
+    return static_cast<std::uint32_t>(at->second * columns);
+  };
+  const auto record = [&](std::size_t cell, const output_rank& out) {
+    table->steps_[cell] = {out.base, out.current};
+    if (std::find(out.used.begin(), out.used.end(), true) != out.used.end()) copying.emplace_back(cell, out);
+  };
+
+  table->next_.assign(columns, 0);  // the dead row
+  table->steps_.assign(columns, step{0, 0});
+  const auto start = intern({machine.start, canonical.start, {}});
+  if (!start) return nullptr;
+  table->start_ = *start;
+  while (!queue.empty()) {
+    const std::uint32_t index = queue.front();
+    queue.pop_front();
+    const row_key key = keys[index - 1];
+    const std::size_t row = index * columns;
+    const tx_state* s = key.machine;
+    if (end_units[s->id]) {
+      output_rank out;
+      if (!walk_output(*end_units[s->id], key.canonical, std::nullopt, key.recent, out)) return nullptr;
+      if (out.canonical != nullptr && out.canonical->accepting()) {
+        out.base += 1;
+        table->next_[row + byte_classes::end_column] = 1;
+        record(row + byte_classes::end_column, out);
+      }
+    }
+    for (std::size_t k = 2; k < columns; ++k) {
+      const char c = table->classes_.first(k);
+      const auto t = std::find_if(s->transitions.begin(), s->transitions.end(),
+                                  [c](const tx_transition& x) { return x.chars.contains(c); });
+      if (t == s->transitions.end()) continue;
+      const char current = static_cast<char>(canonical_classes.column(static_cast<unsigned char>(c)));
+      output_rank out;
+      if (!walk_output(step_units[s->id][static_cast<std::size_t>(t - s->transitions.begin())], key.canonical,
+                       current, key.recent, out))
+        return nullptr;
+      if (out.canonical == nullptr) continue;
+      std::string recent = current + key.recent;
+      recent.resize(std::min(recent.size(), needed[t->target->id]));
+      const auto target = intern({t->target, out.canonical, std::move(recent)});
+      if (!target) return nullptr;
+      table->next_[row + k] = *target;
+      record(row + k, out);
+    }
+  }
+
+  // Terms of older characters, laid out once all cells are known.
+  table->windowed_ = !copying.empty();
+  if (table->windowed_) {
+    table->previous_.assign(table->next_.size(), 0);
+    table->older_.assign(table->next_.size(), 0);
+    table->ends_.assign(1, end_terms{});
+    for (const auto& [cell, out] : copying) {
+      if (cell % columns == byte_classes::end_column) {
+        table->older_[cell] = static_cast<std::uint32_t>(table->ends_.size());
+        table->ends_.push_back(out.older);
+        continue;
+      }
+      table->previous_[cell] = out.older[1];
+      const std::size_t first = table->terms_.size();
+      for (std::size_t age = 2; age < window_ages; ++age)
+        if (out.used[age]) table->terms_.push_back({out.older[age], static_cast<std::uint32_t>(8 * age), false});
+      if (table->terms_.size() == first) continue;
+      table->terms_.back().last = true;
+      table->older_[cell] = static_cast<std::uint32_t>(first + 1);
+    }
+  }
+  table->build_pairs();
+  return table;
+}
+
+void dense_encoder::build_pairs() {
+  const std::size_t columns = classes_.columns();
+  const std::size_t rows = next_.size() / columns;
+  const std::size_t width = columns * columns;
+  if (rows * width > pair_cell_limit) return;
+
+  // The multipliers of a single step by age, and which ages it copies.
+  struct by_age {
+    std::array<std::uint64_t, window_ages + 1> multiplier{};
+    std::array<bool, window_ages + 1> used{};
+  };
+  const auto ages_of = [this](std::size_t cell) {
+    by_age a;
+    a.multiplier[0] = steps_[cell].multiplier;
+    if (!windowed_) return a;
+    a.multiplier[1] = previous_[cell];
+    if (older_[cell] != 0)
+      for (const older_term* t = &terms_[older_[cell] - 1];; ++t) {
+        a.multiplier[t->shift / 8] = t->multiplier;
+        a.used[t->shift / 8] = true;
+        if (t->last) break;
+      }
+    return a;
+  };
+  // A pair step from the multipliers by age from its second byte; false
+  // when it would copy beyond the window.
+  const std::size_t terms_before = terms_.size();
+  const auto add_step = [this](std::uint64_t base, const by_age& a, std::uint32_t& index) {
+    if (a.used[window_ages]) return false;
+    pair_step s{base, a.multiplier[0], a.multiplier[1], a.multiplier[2], 0};
+    const std::size_t first = terms_.size();
+    for (std::size_t age = 3; age < window_ages; ++age)
+      if (a.used[age]) terms_.push_back({a.multiplier[age], static_cast<std::uint32_t>(8 * age), false});
+    if (terms_.size() != first) {
+      terms_.back().last = true;
+      s.older = static_cast<std::uint32_t>(first + 1);
+    }
+    index = static_cast<std::uint32_t>(pair_steps_.size());
+    pair_steps_.push_back(s);
+    return true;
+  };
+
+  pair_cells_.assign(rows * width, pair_cell{0, 0});
+  pair_steps_.assign(1, pair_step{0, 0, 0, 0, 0});
+  bool fits = true;
+  for (std::size_t row = 0; fits && row < rows; ++row) {
+    const std::size_t single = row * columns;
+    const std::size_t paired = row * width;
+    if (next_[single + byte_classes::end_column] != 0) {
+      pair_cells_[paired] = {1, static_cast<std::uint32_t>(pair_steps_.size())};
+      pair_steps_.push_back({steps_[single].base, 0, 0, 0, windowed_ ? older_[single] : 0});
+    }
+    for (std::size_t first = 2; fits && first < columns; ++first) {
+      const std::size_t cell = single + first;
+      const std::uint32_t middle = next_[cell];
+      if (middle == 0) continue;
+      const by_age one = ages_of(cell);
+      fits = add_step(steps_[cell].base, one, pair_cells_[paired + first].step);
+      pair_cells_[paired + first].next = static_cast<std::uint32_t>(middle * columns);
+      for (std::size_t second = 2; fits && second < columns; ++second) {
+        const std::size_t cell2 = middle + second;
+        if (next_[cell2] == 0) continue;
+        const by_age two = ages_of(cell2);
+        by_age both = two;
+        for (std::size_t age = 1; age <= window_ages; ++age) {
+          both.multiplier[age] += one.multiplier[age - 1];
+          both.used[age] = both.used[age] || one.used[age - 1];
+        }
+        pair_cell& at = pair_cells_[paired + first * columns + second];
+        fits = add_step(steps_[cell].base + steps_[cell2].base, both, at.step);
+        at.next = static_cast<std::uint32_t>(next_[cell2] * columns);
+      }
+    }
+  }
+  if (!fits) {
+    terms_.resize(terms_before);
+    pair_cells_.clear();
+    pair_steps_.clear();
+    pair_cells_.shrink_to_fit();
+    pair_steps_.shrink_to_fit();
+    return;
+  }
+  pair_start_ = static_cast<std::uint32_t>(start_ * columns);
+  for (int b = 0; b < 256; ++b)
+    pair_column_[static_cast<std::size_t>(b)] =
+        static_cast<std::uint16_t>(classes_.column(static_cast<unsigned char>(b)) * columns);
+}
+
+std::size_t dense_encoder::memory() const noexcept {
+  return sizeof(*this) + (next_.capacity() + older_.capacity()) * sizeof(std::uint32_t) +
+         steps_.capacity() * sizeof(step) + previous_.capacity() * sizeof(std::uint64_t) +
+         terms_.capacity() * sizeof(older_term) + ends_.capacity() * sizeof(end_terms) +
+         pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step);
+}
+
+}  // namespace velto::detail

@@ -1,0 +1,240 @@
+// dense_encoder: the value of a text of a unifying pattern in one walk over
+// the text, for encode.
+//
+// The value is the rank of the text's canonical form in the canonical map.
+// Canonicalising into a buffer and then ranking the buffer walks twice and
+// stores and reloads every character. Here the canonicalising machine and
+// the canonical map are walked together once, when the table is built: a row
+// stands for a state of the machine, the state of the canonical map reached
+// by what the machine has written so far, and the canonical classes of the
+// recent input characters that later outputs still copy (byte_classes of the
+// canonical map). A copied character then takes a known transition of the
+// canonical map, and only its distance from the first character of its class
+// is left to the walk. Each cell holds the next row and what the step's
+// output adds to the rank: a constant, plus that distance times a multiplier
+// for the character just read, plus, for outputs that copy older characters,
+// a short list of terms over a window of the last eight distances.
+//
+// The columns are the classes of the machine's and the map's sets together,
+// so that a column decides both the machine's transition and the canonical
+// class of a copy. Row 0 is dead, as in dense_map; the end column of a row is
+// non-zero when the text may end there, with a rank that already counts the
+// final 1. A copy that the canonical map refuses leads to the dead row: the
+// codec would refuse the canonical form as well.
+//
+// The table is not built (and encode canonicalises and ranks instead) when
+// the machine fails the checks of tx_machine_shape, refers further back than
+// the window or before the start of the text, when the canonical map has
+// texts longer than tx_machine::buffer_size, or when the rows would exceed
+// row_limit. Answers are those of tx_machine::canonicalise followed by
+// codec::encode on the canonical map.
+//
+// As in dense_map, a small table also gets a table of byte pairs, which
+// halves the chain of loads from row to row: a row per row state and a
+// column per pair of classes, each cell holding the row after both bytes and
+// a step whose multipliers are those of the two single steps, counted from
+// the second byte. Column (end, c) is the single step on c, taken first by a
+// text of odd length, and column (end, end) is the end of the text. It is
+// built only while it stays within pair_cell_limit cells and no output of a
+// single step copies a character seven back (the window would not reach it
+// from the second byte).
+//
+// Memory: 20 bytes per cell, 32 when outputs copy older characters; one row
+// per row state plus the dead row, one column per class plus two; 16 bytes
+// per older term and 64 per row whose end output copies. The pair table adds
+// 8 bytes per cell (at most 128 KiB) and 40 per cell that a text can take.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "acceptor/byte_classes.hpp"
+#include "acceptor/state_map.hpp"
+#include "canonical/tx_machine.hpp"
+
+namespace velto::detail {
+
+class dense_encoder {
+ public:
+  // Most rows of a table: the machines of the standard patterns need a few
+  // dozen, a machine within the compilation limits rarely more than its own
+  // states; this bounds the table to some megabytes.
+  static constexpr std::size_t row_limit = 4096;
+  // The most cells of the pair table.
+  static constexpr std::size_t pair_cell_limit = 16384;
+
+  // The table of the machine with the canonical map, or null (see above).
+  static std::unique_ptr<dense_encoder> try_build(const tx_machine& machine, const state_map& canonical);
+
+  // The value of the text, or 0 when the machine refuses it or the canonical
+  // map refuses its canonical form.
+  std::uint64_t encode(std::string_view text) const noexcept {
+    if (pair_cells_.empty()) return windowed_ ? walk_bytes<true>(text) : walk_bytes<false>(text);
+    return windowed_ ? walk_pairs<true>(text) : walk_pairs<false>(text);
+  }
+
+  std::size_t rows() const noexcept { return next_.size() / classes_.columns(); }
+  std::size_t columns() const noexcept { return classes_.columns(); }
+  bool has_pairs() const noexcept { return !pair_cells_.empty(); }
+  // Bytes held by the tables.
+  std::size_t memory() const noexcept;
+
+ private:
+  // Bytes walked between two looks for the dead row.
+  static constexpr std::size_t block = 16;
+
+  struct step {
+    std::uint64_t base;        // everything but the distances
+    std::uint64_t multiplier;  // times the distance of the character just read
+  };
+  // Distance of an older character (the window's byte at `shift`) times
+  // `multiplier`; a cell's terms end with the one marked `last`.
+  struct older_term {
+    std::uint64_t multiplier;
+    std::uint32_t shift;
+    bool last;
+  };
+  // The multipliers of an end output, by age: evaluated whole, once per
+  // text, rather than as a list whose length the walk cannot predict.
+  using end_terms = std::array<std::uint64_t, 8>;
+  struct pair_cell {
+    std::uint32_t next;  // offset of the next row of pairs
+    std::uint32_t step;  // into pair_steps_
+  };
+  // Two steps as one, by age from the second byte.
+  struct pair_step {
+    std::uint64_t base;
+    std::uint64_t second;  // age 0
+    std::uint64_t first;   // age 1
+    std::uint64_t before;  // age 2
+    std::uint32_t older;   // first term + 1 from age 3, or 0; at the end, into ends_
+  };
+
+  explicit dense_encoder(byte_classes classes) : classes_(classes) {}
+  void build_pairs();
+
+  template <bool windowed>
+  std::uint64_t walk_bytes(std::string_view text) const noexcept;
+  template <bool windowed>
+  std::uint64_t walk_pairs(std::string_view text) const noexcept;
+
+  static std::uint64_t older(const older_term* term, std::uint64_t window) noexcept {
+    std::uint64_t sum = 0;
+    for (;; ++term) {
+      sum += term->multiplier * ((window >> term->shift) & 0xFF);
+      if (term->last) return sum;
+    }
+  }
+  std::uint64_t end(std::uint32_t index, std::uint64_t window) const noexcept {
+    std::uint64_t sum = 0;
+    const end_terms& terms = ends_[index];
+    for (std::size_t age = 0; age < terms.size(); ++age) sum += terms[age] * ((window >> (8 * age)) & 0xFF);
+    return sum;
+  }
+
+  byte_classes classes_;
+  std::array<std::uint8_t, 256> distance_{};  // from the first character of its canonical class
+  std::uint32_t start_ = 0;
+  bool windowed_ = false;  // some output copies an older character
+  // [row + column]: offset of the next row; end column non-zero when the
+  // text may end.
+  std::vector<std::uint32_t> next_;
+  std::vector<step> steps_;  // [row + column]
+  // Only when windowed. The character before the one just read is copied
+  // by most outputs that copy older ones, so its multiplier is inline.
+  std::vector<std::uint64_t> previous_;  // [row + column]
+  // [row + column]: first term + 1 of the characters from two back, or 0;
+  // [row + end column]: index into ends_.
+  std::vector<std::uint32_t> older_;
+  std::vector<older_term> terms_;
+  std::vector<end_terms> ends_;  // ends_[0] is all zeros
+
+  std::uint32_t pair_start_ = 0;
+  std::array<std::uint16_t, 256> pair_column_{};  // the byte's column times the number of columns
+  std::vector<pair_cell> pair_cells_;  // [row + first column * columns + second column]
+  std::vector<pair_step> pair_steps_;  // pair_steps_[0] is all zeros
+};
+
+// The walks, inline so that encode costs a single call.
+
+template <bool windowed>
+std::uint64_t dense_encoder::walk_bytes(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const std::uint32_t* next = next_.data();
+  const step* steps = steps_.data();
+  std::size_t r = start_;  // full width: no zero extension in the chain of loads
+  std::uint64_t sum = 0;
+  std::uint64_t window = 0;  // distances of the last eight characters, the newest lowest
+  const auto walk_byte = [&](unsigned char byte) {
+    const std::size_t cell = r + classes_.column(byte);
+    r = next[cell];
+    const std::uint64_t d = distance_[byte];
+    // In the dead row every term is 0; the sum is dropped anyway.
+    sum += steps[cell].base + steps[cell].multiplier * d;
+    if constexpr (windowed) {
+      window = window << 8 | d;
+      sum += previous_[cell] * ((window >> 8) & 0xFF);
+      if (older_[cell] != 0) sum += older(&terms_[older_[cell] - 1], window);
+    }
+  };
+  // A refused text stops after the block where it dies; the last block
+  // goes without the look, so that a short text takes no branch on it.
+  std::size_t i = 0;
+  for (; n - i > block; i += block) {
+    for (std::size_t j = 0; j < block; ++j) walk_byte(bytes[i + j]);
+    if (r == 0) return 0;
+  }
+  for (; i < n; ++i) walk_byte(bytes[i]);
+  // A row that may not end has an end cell of zeros, so the sum needs no
+  // branch: only the answer does.
+  const std::size_t end_cell = r + byte_classes::end_column;
+  sum += steps[end_cell].base;
+  if constexpr (windowed) sum += end(older_[end_cell], window);
+  return next[end_cell] != 0 ? sum : 0;
+}
+
+template <bool windowed>
+std::uint64_t dense_encoder::walk_pairs(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const pair_cell* cells = pair_cells_.data();
+  std::size_t r = pair_start_;
+  std::uint64_t sum = 0;
+  std::uint64_t window = 0;  // distances of the last eight characters, the newest lowest
+  const auto take = [&](std::size_t column, std::uint64_t first, std::uint64_t second) {
+    // The column's address first, so that the chain of loads from row to
+    // row holds nothing but the loads.
+    const pair_cell& cell = (cells + column)[r];
+    r = cell.next;
+    const pair_step& s = pair_steps_[cell.step];
+    sum += s.base + s.second * second + s.first * first;
+    if constexpr (windowed) {
+      window = window << 16 | first << 8 | second;
+      sum += s.before * ((window >> 16) & 0xFF);
+      if (s.older != 0) sum += older(&terms_[s.older - 1], window);
+    }
+  };
+  const auto take_pair = [&](std::size_t i) {
+    take(pair_column_[bytes[i]] + classes_.column(bytes[i + 1]), distance_[bytes[i]], distance_[bytes[i + 1]]);
+  };
+  std::size_t i = 0;
+  // An odd text takes its first byte alone, through column (end, byte).
+  if (n % 2 != 0) take(classes_.column(bytes[i++]), 0, distance_[bytes[0]]);
+  for (; n - i > block; i += block) {
+    for (std::size_t j = 0; j < block; j += 2) take_pair(i + j);
+    if (r == 0) return 0;
+  }
+  for (; i < n; i += 2) take_pair(i);
+  const pair_cell& cell = cells[r];  // column (end, end)
+  const pair_step& s = pair_steps_[cell.step];
+  sum += s.base;
+  if constexpr (windowed) sum += end(s.older, window);
+  return cell.next != 0 ? sum : 0;
+}
+
+}  // namespace velto::detail
