@@ -93,7 +93,8 @@ std::uint64_t dense_map::encode(std::string_view text) const noexcept {
     if (r == 0) return 0;
   }
   for (; i < n; ++i) walk_byte(bytes[i]);
-  return next[r + byte_classes::end_column] != 0 ? sum + 1 : 0;
+  // Without a branch: whether the text is accepted is anyone's guess.
+  return (sum + 1) & (std::uint64_t{0} - (next[r + byte_classes::end_column] != 0));
 }
 
 std::size_t dense_map::memory() const noexcept {

@@ -273,6 +273,7 @@ void dense_encoder::build_pairs() {
   // A pair step from the multipliers by age from its second byte; false
   // when it would copy beyond the window.
   const std::size_t terms_before = terms_.size();
+  const std::size_t ends_before = ends_.size();
   const auto add_step = [this](std::uint64_t base, const by_age& a, std::uint32_t& index) {
     if (a.used[window_ages]) return false;
     pair_step s{base, a.multiplier[0], a.multiplier[1], a.multiplier[2], 0};
@@ -303,8 +304,21 @@ void dense_encoder::build_pairs() {
       const std::uint32_t middle = next_[cell];
       if (middle == 0) continue;
       const by_age one = ages_of(cell);
-      fits = add_step(steps_[cell].base, one, pair_cells_[paired + first].step);
-      pair_cells_[paired + first].next = static_cast<std::uint32_t>(middle * columns);
+      // Column (first, end): the last byte of an odd text, then its end.
+      const std::size_t end = middle + byte_classes::end_column;
+      if (next_[end] != 0) {
+        pair_step s{steps_[cell].base + steps_[end].base, one.multiplier[0], 0, 0, 0};
+        if (windowed_) {
+          // Everything by age from the last byte, evaluated as an end.
+          end_terms terms = ends_[older_[end]];
+          for (std::size_t age = 0; age < window_ages; ++age) terms[age] += one.multiplier[age];
+          s.second = 0;
+          s.older = static_cast<std::uint32_t>(ends_.size());
+          ends_.push_back(terms);
+        }
+        pair_cells_[paired + first * columns] = {1, static_cast<std::uint32_t>(pair_steps_.size())};
+        pair_steps_.push_back(s);
+      }
       for (std::size_t second = 2; fits && second < columns; ++second) {
         const std::size_t cell2 = middle + second;
         if (next_[cell2] == 0) continue;
@@ -322,6 +336,7 @@ void dense_encoder::build_pairs() {
   }
   if (!fits) {
     terms_.resize(terms_before);
+    if (windowed_) ends_.resize(ends_before);
     pair_cells_.clear();
     pair_steps_.clear();
     pair_cells_.shrink_to_fit();

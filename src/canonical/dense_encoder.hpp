@@ -33,8 +33,9 @@
 // halves the chain of loads from row to row: a row per row state and a
 // column per pair of classes, each cell holding the row after both bytes and
 // a step whose multipliers are those of the two single steps, counted from
-// the second byte. Column (end, c) is the single step on c, taken first by a
-// text of odd length, and column (end, end) is the end of the text. It is
+// the second byte. Column (end, end) is the end of the text, and column
+// (c, end) the step on c followed by the end, for the last byte of a text
+// of odd length. It is
 // built only while it stays within pair_cell_limit cells and no output of a
 // single step copies a character seven back (the window would not reach it
 // from the second byte).
@@ -195,7 +196,7 @@ std::uint64_t dense_encoder::walk_bytes(std::string_view text) const noexcept {
   const std::size_t end_cell = r + byte_classes::end_column;
   sum += steps[end_cell].base;
   if constexpr (windowed) sum += end(older_[end_cell], window);
-  return next[end_cell] != 0 ? sum : 0;
+  return sum & (std::uint64_t{0} - (next[end_cell] != 0));
 }
 
 template <bool windowed>
@@ -220,21 +221,30 @@ std::uint64_t dense_encoder::walk_pairs(std::string_view text) const noexcept {
     }
   };
   const auto take_pair = [&](std::size_t i) {
-    take(pair_column_[bytes[i]] + classes_.column(bytes[i + 1]), distance_[bytes[i]], distance_[bytes[i + 1]]);
+    take(std::size_t{pair_column_[bytes[i]]} + classes_.column(bytes[i + 1]), distance_[bytes[i]],
+         distance_[bytes[i + 1]]);
   };
+  // Pairs up to the last byte of an odd text.
+  const std::size_t odd = n % 2;
+  const std::size_t paired = n - odd;
   std::size_t i = 0;
-  // An odd text takes its first byte alone, through column (end, byte).
-  if (n % 2 != 0) take(classes_.column(bytes[i++]), 0, distance_[bytes[0]]);
-  for (; n - i > block; i += block) {
+  for (; paired - i > block; i += block) {
     for (std::size_t j = 0; j < block; j += 2) take_pair(i + j);
     if (r == 0) return 0;
   }
-  for (; i < n; i += 2) take_pair(i);
-  const pair_cell& cell = cells[r];  // column (end, end)
+  for (; i < paired; i += 2) take_pair(i);
+  // The end: column (last, end) of an odd text, (end, end) of an even one,
+  // chosen by arithmetic rather than a choice, which compilers turn into a
+  // branch on the length's parity, anyone's guess. A row that may not end
+  // there holds a step of zeros, so only the answer depends on it, and
+  // without a branch.
+  const std::size_t last = n != 0 ? bytes[n - 1] : 0;
+  const pair_cell& cell = cells[r + (pair_column_[last] & (0 - odd))];
+  const std::uint64_t d = distance_[last] & (0 - odd);
   const pair_step& s = pair_steps_[cell.step];
-  sum += s.base;
-  if constexpr (windowed) sum += end(s.older, window);
-  return cell.next != 0 ? sum : 0;
+  sum += s.base + s.second * d;
+  if constexpr (windowed) sum += end(s.older, window << (8 * odd) | d);
+  return sum & (std::uint64_t{0} - (cell.next != 0));
 }
 
 }  // namespace velto::detail

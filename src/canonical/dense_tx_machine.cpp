@@ -64,6 +64,17 @@ void store_word(char* at, std::uint64_t word) noexcept {
 #endif
 }
 
+// Two bytes, the first in the low byte.
+std::uint64_t load_pair(const unsigned char* at) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint16_t both;
+  std::memcpy(&both, at, sizeof both);
+  return both;
+#else
+  return std::uint64_t{at[0]} | std::uint64_t{at[1]} << 8;
+#endif
+}
+
 // Rotation by 0 to 63 bits, which compilers turn into one instruction.
 std::uint64_t rotate_left(std::uint64_t x, unsigned bits) noexcept { return x << bits | x >> ((64 - bits) & 63); }
 
@@ -184,7 +195,7 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
     }
   }
   table->start_ = row(machine.start);
-  table->build_pairs(step_units, machine);
+  table->build_pairs(end_units, step_units, machine);
   return table;
 }
 
@@ -216,7 +227,8 @@ bool dense_tx_machine::fit_word(const std::string& literals, const std::vector<i
   return true;
 }
 
-void dense_tx_machine::build_pairs(const std::vector<std::vector<output_units>>& step_units,
+void dense_tx_machine::build_pairs(const std::vector<std::optional<output_units>>& end_units,
+                                   const std::vector<std::vector<output_units>>& step_units,
                                    const tx_machine& machine) {
   const std::size_t columns = classes_.columns();
   const std::size_t rows = next_.size() / columns;
@@ -228,38 +240,74 @@ void dense_tx_machine::build_pairs(const std::vector<std::vector<output_units>>&
       if (s->transitions[t].chars.contains(classes_.first(column))) return t;
     return std::nullopt;
   };
-  std::vector<pair_cell> cells(rows * width, pair_cell{0, 0});
+  std::vector<std::uint32_t> next(rows * width, 0);
+  std::vector<std::uint32_t> output(rows * width, 0);
   std::vector<word_output> words(1);
   std::map<std::array<std::uint64_t, 6>, std::uint32_t> known;
-  for (const auto& s : machine.states) {
-    const std::size_t single = (s->id + 1) * columns;
-    const std::size_t paired = (s->id + 1) * width;
-    cells[paired] = {next_[single + byte_classes::end_column], output_[single + byte_classes::end_column]};
-    for (std::size_t first = 2; first < columns; ++first) {
-      const auto t1 = taking(s.get(), first);
-      if (!t1) continue;
-      const tx_transition& one = s->transitions[*t1];
-      for (std::size_t second = 2; second < columns; ++second) {
-        const auto t2 = taking(one.target, second);
-        if (!t2) continue;
-        // The first output's references count from one byte further back.
+  // The index of a word, or nothing when the output does not fit one.
+  const auto add_word = [&](const std::string& literals, const std::vector<int>& ages) -> std::optional<std::uint32_t> {
+    word_output w;
+    if (!fit_word(literals, ages, w)) return std::nullopt;
+    const auto [at, fresh] = known.emplace(
+        std::array<std::uint64_t, 6>{w.literals, w.keep[0], w.keep[1], w.rotate[0], w.rotate[1], w.length},
+        static_cast<std::uint32_t>(words.size()));
+    if (fresh) words.push_back(w);
+    return at->second;
+  };
+  // An end of the text, after the given units: a word when they fit one,
+  // else an output of the single table.
+  const std::size_t outputs_before = outputs_.size();
+  const std::size_t units_before = units_.size();
+  const auto set_end = [&](std::size_t cell, const std::string& literals, const std::vector<int>& ages) {
+    if (const auto word = add_word(literals, ages)) {
+      next[cell] = 1;
+      output[cell] = *word;
+      return;
+    }
+    next[cell] = 2;
+    output[cell] = static_cast<std::uint32_t>(outputs_.size());
+    outputs_.push_back(pack(literals, ages, units_));
+  };
+  const auto pair_row = [width](const tx_state* s) { return static_cast<std::uint32_t>((s->id + 1) * width); };
+  const auto build = [&] {
+    for (const auto& s : machine.states) {
+      const std::size_t paired = pair_row(s.get());
+      if (const auto& end = end_units[s->id]) set_end(paired, end->literals, end->ages);
+      for (std::size_t first = 2; first < columns; ++first) {
+        const auto t1 = taking(s.get(), first);
+        if (!t1) continue;
+        const tx_transition& one = s->transitions[*t1];
         const output_units& a = step_units[s->id][*t1];
-        const output_units& b = step_units[one.target->id][*t2];
-        std::vector<int> ages;
-        for (const int age : a.ages) ages.push_back(age < 0 ? age : age + 1);
-        ages.insert(ages.end(), b.ages.begin(), b.ages.end());
-        word_output w;
-        if (!fit_word(a.literals + b.literals, ages, w)) return;
-        const auto [at, fresh] = known.emplace(std::array<std::uint64_t, 6>{w.literals, w.keep[0], w.keep[1],
-                                                                            w.rotate[0], w.rotate[1], w.length},
-                                               static_cast<std::uint32_t>(words.size()));
-        if (fresh) words.push_back(w);
-        cells[paired + first * columns + second] = {
-            static_cast<std::uint32_t>((one.target->transitions[*t2].target->id + 1) * width), at->second};
+        // Column (first, end): the last byte of an odd text, then its end.
+        if (const auto& end = end_units[one.target->id]) {
+          std::vector<int> ages = a.ages;
+          ages.insert(ages.end(), end->ages.begin(), end->ages.end());
+          set_end(paired + first * columns, a.literals + end->literals, ages);
+        }
+        for (std::size_t second = 2; second < columns; ++second) {
+          const auto t2 = taking(one.target, second);
+          if (!t2) continue;
+          // The first output's references count from one byte further back.
+          const output_units& b = step_units[one.target->id][*t2];
+          std::vector<int> ages;
+          for (const int age : a.ages) ages.push_back(age < 0 ? age : age + 1);
+          ages.insert(ages.end(), b.ages.begin(), b.ages.end());
+          const auto both = add_word(a.literals + b.literals, ages);
+          if (!both) return false;
+          next[paired + first * columns + second] = pair_row(one.target->transitions[*t2].target);
+          output[paired + first * columns + second] = *both;
+        }
       }
     }
+    return true;
+  };
+  if (!build()) {
+    outputs_.resize(outputs_before);
+    units_.resize(units_before);
+    return;
   }
-  pair_cells_ = std::move(cells);
+  pair_next_ = std::move(next);
+  pair_output_ = std::move(output);
   pair_outputs_ = std::move(words);
   pair_start_ = static_cast<std::uint32_t>(start_ * columns);
   for (int b = 0; b < 256; ++b)
@@ -267,21 +315,17 @@ void dense_tx_machine::build_pairs(const std::vector<std::vector<output_units>>&
         static_cast<std::uint16_t>(classes_.column(static_cast<unsigned char>(b)) * columns);
 }
 
-void dense_tx_machine::write(const packed_output& o, std::string_view text, std::size_t last, std::uint64_t window,
-                             char* scratch, std::size_t& written) const noexcept {
+std::size_t dense_tx_machine::write(const packed_output& o, std::string_view text, std::size_t last,
+                                    std::uint64_t window, char* scratch, std::size_t written) const noexcept {
   // The checks at build time keep both the reads and the writes in bounds.
   if (o.spelt_out) {
     for (std::uint32_t u = o.first_unit; u < o.first_unit + o.length; ++u)
       scratch[written++] = units_[u].reference ? text[last - units_[u].age] : units_[u].literal;
-    return;
+    return written;
   }
   store_word(scratch + written, o.literals | ((window >> o.right[0]) & o.mask[0]) << o.left[0] |
                                     ((window >> o.right[1]) & o.mask[1]) << o.left[1]);
-  written += o.length;
-}
-
-int dense_tx_machine::write_canonical(std::string_view text, char* scratch) const noexcept {
-  return pair_cells_.empty() ? write_bytes(text, scratch) : write_pairs(text, scratch);
+  return written + o.length;
 }
 
 int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const noexcept {
@@ -299,63 +343,71 @@ int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const no
       const std::size_t cell = r + classes_.column(bytes[i]);
       r = next[cell];
       window = window >> 8 | std::uint64_t{bytes[i]} << 56;
-      write(outputs[output[cell]], text, i, window, scratch, written);
+      written = write(outputs[output[cell]], text, i, window, scratch, written);
     }
     if (r == 0) return -1;
   }
   if (next[r + byte_classes::end_column] == 0) return -1;
-  write(outputs[output[r + byte_classes::end_column]], text, n - 1, window, scratch, written);
-  return static_cast<int>(written);
+  return static_cast<int>(write(outputs[output[r + byte_classes::end_column]], text, n - 1, window, scratch, written));
 }
 
 int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  const pair_cell* cells = pair_cells_.data();
+  const std::uint32_t* next = pair_next_.data();
+  const std::uint32_t* output = pair_output_.data();
   const word_output* words = pair_outputs_.data();
   std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
   std::size_t written = 0;
   std::size_t r = pair_start_;
-  std::size_t i = 0;
-  // An odd text takes its first byte through the single table.
-  if (n % 2 != 0) {
-    const std::size_t cell = start_ + classes_.column(bytes[0]);
-    window = std::uint64_t{bytes[0]} << 56;
-    write(outputs_[output_[cell]], text, 0, window, scratch, written);
-    r = next_[cell] * classes_.columns();
-    i = 1;
-  }
-  const auto take_pair = [&](std::size_t at) {
-    const pair_cell& cell = cells[r + pair_column_[bytes[at]] + classes_.column(bytes[at + 1])];
-    r = cell.next;
-    window = window >> 16 | (std::uint64_t{bytes[at]} | std::uint64_t{bytes[at + 1]} << 8) << 48;
-    const word_output& w = words[cell.output];
+  const auto put = [&](const word_output& w) {
     store_word(scratch + written,
                w.literals | rotate_left(window & w.keep[0], w.rotate[0]) | rotate_left(window & w.keep[1], w.rotate[1]));
     written += w.length;
   };
-  for (; n - i > block; i += block) {
+  const auto take_pair = [&](std::size_t at) {
+    const std::uint64_t both = load_pair(bytes + at);
+    const std::size_t cell =
+        r + std::size_t{pair_column_[both & 0xFF]} + classes_.column(static_cast<unsigned char>(both >> 8));
+    r = next[cell];
+    window = window >> 16 | both << 48;
+    put(words[output[cell]]);
+  };
+  // Pairs up to the last byte of an odd text.
+  const std::size_t odd = n % 2;
+  const std::size_t paired = n - odd;
+  std::size_t i = 0;
+  for (; paired - i > block; i += block) {
     for (std::size_t j = 0; j < block; j += 2) take_pair(i + j);
     if (r == 0) return -1;
   }
-  for (; i < n; i += 2) take_pair(i);
-  const pair_cell& end = cells[r];  // column (end, end)
-  if (end.next == 0) return -1;
-  write(outputs_[end.output], text, n - 1, window, scratch, written);
-  return static_cast<int>(written);
+  for (; i < paired; i += 2) take_pair(i);
+  // The end: column (last, end) of an odd text, (end, end) of an even one,
+  // chosen by arithmetic rather than a choice, which compilers turn into a
+  // branch on the length's parity, anyone's guess. A row that may not end
+  // there writes the empty word.
+  const std::uint64_t last = n != 0 ? bytes[n - 1] : 0;
+  const std::size_t cell = r + (pair_column_[last] & (0 - odd));
+  window = window >> (8 * odd) | (last & (0 - odd)) << 56;
+  if (next[cell] == 2)
+    written = write(outputs_[output[cell]], text, n - 1, window, scratch, written);
+  else
+    put(words[output[cell]]);
+  return static_cast<int>(written) | -static_cast<int>(next[cell] == 0);
 }
 
 int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const noexcept {
   char scratch[scratch_size];
   const int n = write_canonical(text, scratch);
-  if (n > 0) std::memcpy(buffer, scratch, static_cast<std::size_t>(n));
+  if (n > 0) copy_out(buffer, scratch, static_cast<std::size_t>(n));
   return n;
 }
 
 std::size_t dense_tx_machine::memory() const noexcept {
   return sizeof(*this) + (next_.capacity() + output_.capacity()) * sizeof(std::uint32_t) +
          outputs_.capacity() * sizeof(packed_output) + units_.capacity() * sizeof(unit) +
-         pair_cells_.capacity() * sizeof(pair_cell) + pair_outputs_.capacity() * sizeof(word_output);
+         (pair_next_.capacity() + pair_output_.capacity()) * sizeof(std::uint32_t) +
+         pair_outputs_.capacity() * sizeof(word_output);
 }
 
 }  // namespace velto::detail

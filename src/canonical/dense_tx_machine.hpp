@@ -33,10 +33,11 @@
 // copies and rotated into place: copies whose distance from their byte to
 // their place is the same need one rotation, however many there are, and
 // two groups cover every pair of outputs of the standard patterns. Column
-// (end, end) holds the end output as in the single
-// table; a text of odd length takes its first byte through the single
-// table. The pair table is built only while it stays within
-// pair_cell_limit cells and every pair of outputs fits its word.
+// (end, end) holds the end output, and column (c, end) the step on c
+// followed by the end output, for the last byte of a text of odd length;
+// those may also be outputs of the single table, as they are written once
+// per text. The pair table is built only while it stays within
+// pair_cell_limit cells and every pair of steps fits a word.
 //
 // Memory: 8 bytes per cell (two tables of 4), one row per state plus the
 // dead row, one column per class plus two, and 40 bytes per distinct output
@@ -47,7 +48,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,11 +77,27 @@ class dense_tx_machine {
   // As canonicalise, but into `scratch` (scratch_size characters), where
   // characters after the returned number may be overwritten as well; this
   // spares the copy when the text is only read back.
-  int write_canonical(std::string_view text, char* scratch) const noexcept;
+  int write_canonical(std::string_view text, char* scratch) const noexcept {
+    return pair_next_.empty() ? write_bytes(text, scratch) : write_pairs(text, scratch);
+  }
+
+  // Copies a result of write_canonical to `to`: exactly `n` characters,
+  // reading whole words from the scratch buffer's room to spare.
+  static void copy_out(char* to, const char* scratch, std::size_t n) noexcept {
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, scratch + i, 8);
+      std::memcpy(to + n - 8, scratch + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, scratch, 4);
+      std::memcpy(to + n - 4, scratch + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = scratch[i];
+    }
+  }
 
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
-  bool has_pairs() const noexcept { return !pair_cells_.empty(); }
+  bool has_pairs() const noexcept { return !pair_next_.empty(); }
 
   // The most cells of the pair table.
   static constexpr std::size_t pair_cell_limit = 16384;
@@ -108,22 +127,20 @@ class dense_tx_machine {
     std::uint64_t literals = 0;
     std::uint64_t keep[2] = {0, 0};    // the window's bytes copied by each group
     std::uint8_t rotate[2] = {0, 0};  // the group's left rotation into place, in bits
-    std::uint64_t length = 0;
-  };
-  struct pair_cell {
-    std::uint32_t next;    // offset of the next row of pairs; (end, end): non-zero when the text may end
-    std::uint32_t output;  // into pair_outputs_; (end, end): into outputs_
+    std::uint8_t length = 0;
   };
 
   static packed_output pack(const std::string& literals, const std::vector<int>& ages, std::vector<unit>& units);
   static bool fit_word(const std::string& literals, const std::vector<int>& ages, word_output& word);
   explicit dense_tx_machine(byte_classes classes);
-  void build_pairs(const std::vector<std::vector<output_units>>& step_units, const tx_machine& machine);
+  void build_pairs(const std::vector<std::optional<output_units>>& end_units,
+                   const std::vector<std::vector<output_units>>& step_units, const tx_machine& machine);
 
   // Writes one output whose references count back from position `last`
-  // of the text, with `window` holding the last eight bytes read.
-  void write(const packed_output& o, std::string_view text, std::size_t last, std::uint64_t window, char* scratch,
-             std::size_t& written) const noexcept;
+  // of the text, with `window` holding the last eight bytes read; returns
+  // the new number written.
+  std::size_t write(const packed_output& o, std::string_view text, std::size_t last, std::uint64_t window,
+                    char* scratch, std::size_t written) const noexcept;
   int write_bytes(std::string_view text, char* scratch) const noexcept;
   int write_pairs(std::string_view text, char* scratch) const noexcept;
 
@@ -141,8 +158,15 @@ class dense_tx_machine {
 
   std::uint32_t pair_start_ = 0;
   std::array<std::uint16_t, 256> pair_column_{};  // the byte's column times the number of columns
-  std::vector<pair_cell> pair_cells_;             // [row + first column * columns + second column]
-  std::vector<word_output> pair_outputs_;         // pair_outputs_[0] is empty
+  // [row + first column * columns + second column]: the offset of the next
+  // row of pairs and the index of the word in pair_outputs_, in parallel
+  // tables, so that the chain of loads uses the index as it is. Columns
+  // (end, end) and (c, end): next is 0 when the text may not end there, 1
+  // when the output is a word, and 2 when it is outputs_[output], which
+  // does not fit one.
+  std::vector<std::uint32_t> pair_next_;
+  std::vector<std::uint32_t> pair_output_;
+  std::vector<word_output> pair_outputs_;  // pair_outputs_[0] is empty
 };
 
 }  // namespace velto::detail

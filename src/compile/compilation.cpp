@@ -66,18 +66,15 @@ int compilation::canonicalise(std::string_view text, char* buffer) const noexcep
   return canonicalise_within(text, buffer, working_buffer_size);
 }
 
-int compilation::canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
+int compilation::canonicalise_slowly(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
   if (!canonicaliser) {
     // An accepted text is its own canonical form.
     if (text.size() > capacity || !accepts(text)) return -1;
     if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
     return static_cast<int>(text.size());
   }
-  // The walk writes as it reads, before it knows whether the text is
-  // accepted, so it writes to scratch and the result is copied once it is.
-  char scratch[dense_tx_machine::scratch_size];
-  const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, scratch)
-                                    : canonicaliser->canonicalise(text, scratch);
+  char scratch[working_buffer_size];
+  const int n = canonicaliser->canonicalise(text, scratch);
   if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
   if (n > 0) std::memcpy(buffer, scratch, static_cast<std::size_t>(n));
   return n;

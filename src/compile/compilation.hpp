@@ -55,7 +55,17 @@ class compilation {
   // As canonicalise, into a buffer of `capacity` characters: -1, with
   // nothing written, when the text is refused or its canonical form does not
   // fit.
-  int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
+  // Inline, as the public buffer form is little more than this.
+  int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
+    if (!fast_canonicaliser_) return canonicalise_slowly(text, buffer, capacity);
+    // The walk writes as it reads, before it knows whether the text is
+    // accepted, so it writes to scratch and the result is copied once it is.
+    char scratch[dense_tx_machine::scratch_size];
+    const int n = fast_canonicaliser_->write_canonical(text, scratch);
+    if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
+    dense_tx_machine::copy_out(buffer, scratch, static_cast<std::size_t>(n));
+    return n;
+  }
   bool try_get_canonical_form(std::string_view text, std::string& out) const;
 
   // Bytes held by the walking tables below.
@@ -63,6 +73,8 @@ class compilation {
 
  private:
   std::uint64_t encode_in_two_walks(std::string_view text) const noexcept;
+  // canonicalise_within without a walking table of the canonicaliser.
+  int canonicalise_slowly(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
 
   // Walking tables of the machines above, built once here so that the
   // operations run table walks instead of transition scans (see dense_map,
