@@ -272,20 +272,16 @@ void dense_encoder::build_pairs() {
   };
   // A pair step from the multipliers by age from its second byte; false
   // when it would copy beyond the window.
-  const std::size_t terms_before = terms_.size();
   const std::size_t ends_before = ends_.size();
-  const auto add_step = [this](std::uint64_t base, const by_age& a, std::uint32_t& index) {
+  std::vector<std::vector<older_term>> older_of_step(1);  // by pair step
+  const auto add_step = [&](std::uint64_t base, const by_age& a, std::uint32_t& index) {
     if (a.used[window_ages]) return false;
-    pair_step s{base, a.multiplier[0], a.multiplier[1], a.multiplier[2], 0};
-    const std::size_t first = terms_.size();
+    std::vector<older_term> terms;
     for (std::size_t age = 3; age < window_ages; ++age)
-      if (a.used[age]) terms_.push_back({a.multiplier[age], static_cast<std::uint32_t>(8 * age), false});
-    if (terms_.size() != first) {
-      terms_.back().last = true;
-      s.older = static_cast<std::uint32_t>(first + 1);
-    }
+      if (a.used[age]) terms.push_back({a.multiplier[age], static_cast<std::uint32_t>(8 * age), false});
     index = static_cast<std::uint32_t>(pair_steps_.size());
-    pair_steps_.push_back(s);
+    pair_steps_.push_back({base, a.multiplier[0], a.multiplier[1], a.multiplier[2], 0});
+    older_of_step.push_back(std::move(terms));
     return true;
   };
 
@@ -298,6 +294,7 @@ void dense_encoder::build_pairs() {
     if (next_[single + byte_classes::end_column] != 0) {
       pair_cells_[paired] = {1, static_cast<std::uint32_t>(pair_steps_.size())};
       pair_steps_.push_back({steps_[single].base, 0, 0, 0, windowed_ ? older_[single] : 0});
+      older_of_step.emplace_back();
     }
     for (std::size_t first = 2; fits && first < columns; ++first) {
       const std::size_t cell = single + first;
@@ -318,6 +315,7 @@ void dense_encoder::build_pairs() {
         }
         pair_cells_[paired + first * columns] = {1, static_cast<std::uint32_t>(pair_steps_.size())};
         pair_steps_.push_back(s);
+        older_of_step.emplace_back();
       }
       for (std::size_t second = 2; fits && second < columns; ++second) {
         const std::size_t cell2 = middle + second;
@@ -335,7 +333,6 @@ void dense_encoder::build_pairs() {
     }
   }
   if (!fits) {
-    terms_.resize(terms_before);
     if (windowed_) ends_.resize(ends_before);
     pair_cells_.clear();
     pair_steps_.clear();
@@ -343,6 +340,12 @@ void dense_encoder::build_pairs() {
     pair_steps_.shrink_to_fit();
     return;
   }
+  // The same number of older terms for every step, padded with zeros, so
+  // that the walk's loop over them always runs alike.
+  for (const auto& terms : older_of_step) pair_older_count_ = std::max(pair_older_count_, terms.size());
+  pair_older_.assign(pair_steps_.size() * pair_older_count_, older_term{0, 0, false});
+  for (std::size_t step = 0; step < older_of_step.size(); ++step)
+    std::copy(older_of_step[step].begin(), older_of_step[step].end(), &pair_older_[step * pair_older_count_]);
   pair_start_ = static_cast<std::uint32_t>(start_ * columns);
   for (int b = 0; b < 256; ++b)
     pair_column_[static_cast<std::size_t>(b)] =
@@ -353,7 +356,8 @@ std::size_t dense_encoder::memory() const noexcept {
   return sizeof(*this) + (next_.capacity() + older_.capacity()) * sizeof(std::uint32_t) +
          steps_.capacity() * sizeof(step) + previous_.capacity() * sizeof(std::uint64_t) +
          terms_.capacity() * sizeof(older_term) + ends_.capacity() * sizeof(end_terms) +
-         pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step);
+         pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step) +
+         pair_older_.capacity() * sizeof(older_term);
 }
 
 }  // namespace velto::detail

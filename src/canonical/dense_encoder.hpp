@@ -112,7 +112,7 @@ class dense_encoder {
     std::uint64_t second;  // age 0
     std::uint64_t first;   // age 1
     std::uint64_t before;  // age 2
-    std::uint32_t older;   // first term + 1 from age 3, or 0; at the end, into ends_
+    std::uint32_t older;   // at the end: into ends_
   };
 
   explicit dense_encoder(byte_classes classes) : classes_(classes) {}
@@ -158,6 +158,9 @@ class dense_encoder {
   std::array<std::uint16_t, 256> pair_column_{};  // the byte's column times the number of columns
   std::vector<pair_cell> pair_cells_;  // [row + first column * columns + second column]
   std::vector<pair_step> pair_steps_;  // pair_steps_[0] is all zeros
+  // The terms from age 3 of every pair step, pair_older_count_ of them each.
+  std::vector<older_term> pair_older_;
+  std::size_t pair_older_count_ = 0;
 };
 
 // The walks, inline so that encode costs a single call.
@@ -217,7 +220,9 @@ std::uint64_t dense_encoder::walk_pairs(std::string_view text) const noexcept {
     if constexpr (windowed) {
       window = window << 16 | first << 8 | second;
       sum += s.before * ((window >> 16) & 0xFF);
-      if (s.older != 0) sum += older(&terms_[s.older - 1], window);
+      const older_term* terms = &pair_older_[cell.step * pair_older_count_];
+      for (std::size_t k = 0; k < pair_older_count_; ++k)
+        sum += terms[k].multiplier * ((window >> terms[k].shift) & 0xFF);
     }
   };
   const auto take_pair = [&](std::size_t i) {
