@@ -81,7 +81,8 @@ struct output_rank {
 
 }  // namespace
 
-std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machine, const state_map& canonical) {
+std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machine, const state_map& canonical,
+                                                        std::size_t pair_cells) {
   if (!tx_machine_shape::well_formed(machine) || canonical.start == nullptr) return nullptr;
   if (longest_text(canonical) > tx_machine::buffer_size) return nullptr;
   const auto order = tx_machine_shape::post_order(machine);
@@ -242,15 +243,15 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       table->older_[cell] = static_cast<std::uint32_t>(first + 1);
     }
   }
-  table->build_pairs();
+  table->build_pairs(pair_cells);
   return table;
 }
 
-void dense_encoder::build_pairs() {
+void dense_encoder::build_pairs(std::size_t pair_cells) {
   const std::size_t columns = classes_.columns();
   const std::size_t rows = next_.size() / columns;
   const std::size_t width = columns * columns;
-  if (rows * width > pair_cell_limit) return;
+  if (rows * width > pair_cells) return;
 
   // The multipliers of a single step by age, and which ages it copies.
   struct by_age {

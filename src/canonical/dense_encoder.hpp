@@ -68,8 +68,10 @@ class dense_encoder {
   // The most cells of the pair table.
   static constexpr std::size_t pair_cell_limit = 16384;
 
-  // The table of the machine with the canonical map, or null (see above).
-  static std::unique_ptr<dense_encoder> try_build(const tx_machine& machine, const state_map& canonical);
+  // The table of the machine with the canonical map, or null (see above);
+  // the pair table only within `pair_cells` cells.
+  static std::unique_ptr<dense_encoder> try_build(const tx_machine& machine, const state_map& canonical,
+                                                  std::size_t pair_cells = pair_cell_limit);
 
   // The value of the text, or 0 when the machine refuses it or the canonical
   // map refuses its canonical form.
@@ -116,7 +118,7 @@ class dense_encoder {
   };
 
   explicit dense_encoder(byte_classes classes) : classes_(classes) {}
-  void build_pairs();
+  void build_pairs(std::size_t pair_cells);
 
   template <bool windowed>
   std::uint64_t walk_bytes(std::string_view text) const noexcept;

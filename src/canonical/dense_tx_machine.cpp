@@ -135,7 +135,7 @@ dense_tx_machine::packed_output dense_tx_machine::pack(const std::string& litera
   return o;
 }
 
-std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& machine) {
+std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& machine, std::size_t pair_cells) {
   if (!tx_machine_shape::well_formed(machine)) return nullptr;
   const auto order = tx_machine_shape::post_order(machine);
   if (!order) return nullptr;
@@ -195,7 +195,7 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
     }
   }
   table->start_ = row(machine.start);
-  table->build_pairs(end_units, step_units, machine);
+  table->build_pairs(pair_cells, end_units, step_units, machine);
   return table;
 }
 
@@ -227,13 +227,13 @@ bool dense_tx_machine::fit_word(const std::string& literals, const std::vector<i
   return true;
 }
 
-void dense_tx_machine::build_pairs(const std::vector<std::optional<output_units>>& end_units,
+void dense_tx_machine::build_pairs(std::size_t pair_cells, const std::vector<std::optional<output_units>>& end_units,
                                    const std::vector<std::vector<output_units>>& step_units,
                                    const tx_machine& machine) {
   const std::size_t columns = classes_.columns();
   const std::size_t rows = next_.size() / columns;
   const std::size_t width = columns * columns;
-  if (rows * width > pair_cell_limit) return;
+  if (rows * width > pair_cells) return;
   // The transition of a state that takes the characters of a column.
   const auto taking = [this](const tx_state* s, std::size_t column) -> std::optional<std::size_t> {
     for (std::size_t t = 0; t < s->transitions.size(); ++t)

@@ -63,9 +63,14 @@ namespace velto::detail {
 
 class dense_tx_machine {
  public:
+  // The most cells of the pair table.
+  static constexpr std::size_t pair_cell_limit = 16384;
+
   // The table of the machine, or null when the machine fails the checks
   // above (or has no start, a transition without a target, or a cycle).
-  static std::unique_ptr<dense_tx_machine> try_build(const tx_machine& machine);
+  // The pair table only within `pair_cells` cells.
+  static std::unique_ptr<dense_tx_machine> try_build(const tx_machine& machine,
+                                                     std::size_t pair_cells = pair_cell_limit);
 
   // As tx_machine::canonicalise: the caller's buffer holds
   // tx_machine::buffer_size characters, and on success exactly the returned
@@ -81,10 +86,11 @@ class dense_tx_machine {
     return pair_next_.empty() ? write_bytes(text, scratch) : write_pairs(text, scratch);
   }
 
-  // Copies a result of write_canonical to `to`: exactly `n` characters,
-  // reading whole words from the scratch buffer's room to spare.
+  // Copies a result of write_canonical to `to`: exactly `n` characters, in
+  // words that may overlap. Codes of 4 to 8 characters, the common case,
+  // all take the same branch.
   static void copy_out(char* to, const char* scratch, std::size_t n) noexcept {
-    if (n >= 8) {
+    if (n > 8) {
       for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, scratch + i, 8);
       std::memcpy(to + n - 8, scratch + n - 8, 8);
     } else if (n >= 4) {
@@ -98,9 +104,6 @@ class dense_tx_machine {
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
   bool has_pairs() const noexcept { return !pair_next_.empty(); }
-
-  // The most cells of the pair table.
-  static constexpr std::size_t pair_cell_limit = 16384;
 
  private:
   struct unit {
@@ -133,7 +136,7 @@ class dense_tx_machine {
   static packed_output pack(const std::string& literals, const std::vector<int>& ages, std::vector<unit>& units);
   static bool fit_word(const std::string& literals, const std::vector<int>& ages, word_output& word);
   explicit dense_tx_machine(byte_classes classes);
-  void build_pairs(const std::vector<std::optional<output_units>>& end_units,
+  void build_pairs(std::size_t pair_cells, const std::vector<std::optional<output_units>>& end_units,
                    const std::vector<std::vector<output_units>>& step_units, const tx_machine& machine);
 
   // Writes one output whose references count back from position `last`

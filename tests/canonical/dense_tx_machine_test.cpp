@@ -1,7 +1,8 @@
-// The table of a canonicalising machine against the machine itself: the
-// same canonical forms and refusals on generated patterns and on hand-made
-// machines with outputs too long or too far back for the packed word, exact
-// writes, and no table for a machine whose walk would need checks.
+// The table of a canonicalising machine against the machine itself, by
+// bytes and by pairs: the same canonical forms and refusals on generated
+// patterns and on hand-made machines with outputs too long or too far back
+// for a word, exact writes, and no table for a machine whose walk would need
+// checks.
 #include "canonical/dense_tx_machine.hpp"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "compile/compiler.hpp"
+#include "delaying_patterns.hpp"
 #include "machine_checks.hpp"
+#include "support/near_misses.hpp"
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
 
@@ -46,27 +51,28 @@ std::optional<std::string> run(const tx_machine& m, std::string_view text) {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-// Accepted texts, texts near them and long ones that cross blocks.
-std::set<std::string> probes(const std::set<std::string>& accepted) {
-  static const std::string alphabet = "abAB019 -z\x80";
-  std::set<std::string> texts = {"", std::string(40, 'a')};
-  for (const std::string& t : accepted) {
-    texts.insert(t + t + t + t + t + t + t + t + t);
-    for (std::size_t i = 0; i <= t.size(); ++i) {
-      texts.insert(t.substr(0, i));
-      if (i < t.size()) texts.insert(t.substr(0, i) + t.substr(i + 1));
-      for (char c : alphabet) {
-        texts.insert(t.substr(0, i) + c + t.substr(i));
-        if (i < t.size()) texts.insert(t.substr(0, i) + c + t.substr(i + 1));
-      }
-    }
+// The table with its pair table where the machine allows one, and without.
+struct both_tables {
+  std::unique_ptr<dense_tx_machine> paired;
+  std::unique_ptr<dense_tx_machine> single;
+
+  explicit both_tables(const tx_machine& m)
+      : paired(dense_tx_machine::try_build(m)), single(dense_tx_machine::try_build(m, 0)) {}
+};
+
+void expect_same(const tx_machine& m, const both_tables& tables, const std::set<std::string>& texts,
+                 const std::string& name) {
+  for (const std::string& t : texts) {
+    const auto expected = run(m, t);
+    ASSERT_EQ(run(*tables.paired, t), expected) << name << " by pairs '" << t << "'";
+    ASSERT_EQ(run(*tables.single, t), expected) << name << " by bytes '" << t << "'";
   }
-  return texts;
 }
 
 TEST(DenseTxMachine, AgreesWithTheMachineOnGeneratedPatterns) {
   random_ast generator(72, {true});
   int built = 0;
+  int paired = 0;
   for (int i = 0; i < 400; ++i) {
     const ast_ptr tree = generator.next();
     const auto language = reference_language::expand(*tree, 300);
@@ -74,13 +80,29 @@ TEST(DenseTxMachine, AgreesWithTheMachineOnGeneratedPatterns) {
     const auto c = testing::canonicalise_tree(*tree);
     if (!c.machine) continue;
     // Machines the builder makes always pass the checks.
-    const auto table = dense_tx_machine::try_build(*c.machine);
-    ASSERT_TRUE(table) << "tree " << i;
+    const both_tables tables(*c.machine);
+    ASSERT_TRUE(tables.paired && tables.single) << "tree " << i;
+    EXPECT_FALSE(tables.single->has_pairs());
     ++built;
-    for (const std::string& t : probes(language->accepted()))
-      ASSERT_EQ(run(*table, t), run(*c.machine, t)) << "tree " << i << " '" << t << "'";
+    if (tables.paired->has_pairs()) ++paired;
+    expect_same(*c.machine, tables, near_misses(language->accepted(), 60), "tree " + std::to_string(i));
+    if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(built, 100);
+  EXPECT_GT(paired, 50);
+}
+
+TEST(DenseTxMachine, AgreesWithTheMachineOnDelayedCopies) {
+  std::vector<std::string> patterns = testing::delaying_patterns();
+  patterns.emplace_back("#[0!0!0!0!0!0!0!0!1-999999999]");  // copies nine back: no pair table
+  for (const std::string& pattern : patterns) {
+    std::unique_ptr<compilation> c;
+    std::optional<zarn_error> error;
+    ASSERT_TRUE(compiler::try_compile(pattern, c, error)) << pattern;
+    const both_tables tables(*c->canonicaliser);
+    ASSERT_TRUE(tables.paired && tables.single) << pattern;
+    expect_same(*c->canonicaliser, tables, near_misses(testing::sample_canonical_texts(*c)), pattern);
+  }
 }
 
 class hand_machine {
@@ -100,7 +122,8 @@ class hand_machine {
 };
 
 // Ten digits written at the end, reaching nine back, and an x written as
-// twelve letters: neither fits the packed word, so both are spelt out.
+// twelve letters: neither fits a word, so both are spelt out, also as the
+// ends of the pair table.
 TEST(DenseTxMachine, OutputsBeyondTheWordAreSpeltOut) {
   hand_machine h;
   std::string all;
@@ -117,12 +140,55 @@ TEST(DenseTxMachine, OutputsBeyondTheWordAreSpeltOut) {
   h.link(start, all_digits, "", next);
   h.link(start, ascii_char_set::single('x'), "abcdefghijkl", letters);
   h.m.depth = 10;
+  const both_tables tables(h.m);
+  ASSERT_TRUE(tables.paired && tables.single);
+  EXPECT_TRUE(tables.paired->has_pairs());
+  expect_same(h.m, tables, near_misses({"0123456789", "9876543210", "x"}), "spelt out");
+  EXPECT_EQ(run(*tables.paired, "0123456789"), "0123456789");
+  EXPECT_EQ(run(*tables.paired, "x"), "abcdefghijkl");
+}
+
+// Steps that write nothing and ends that write every digit, nine or ten
+// back: the pairs fit their words, the ends are spelt out, after an odd
+// number of digits with the last step and after an even one alone.
+TEST(DenseTxMachine, PairsWithEndsSpeltOut) {
+  hand_machine h;
+  std::string nine;
+  for (int age = 8; age >= 0; --age) nine += ref(age);
+  tx_state* tenth = h.add(ref(9) + nine);
+  tx_state* next = h.add("<" + nine + ">");
+  h.link(next, all_digits, "", tenth);
+  for (int k = 0; k < 8; ++k) {
+    tx_state* s = h.add();
+    h.link(s, all_digits, "", next);
+    next = s;
+  }
+  tx_state* start = h.add();
+  h.link(start, all_digits, "", next);
+  h.m.depth = 10;
+  const both_tables tables(h.m);
+  ASSERT_TRUE(tables.paired && tables.single);
+  EXPECT_TRUE(tables.paired->has_pairs());
+  expect_same(h.m, tables, near_misses({"012345678", "0123456789"}), "nine or ten digits");
+  EXPECT_EQ(run(*tables.paired, "123456789"), "<123456789>");
+  EXPECT_EQ(run(*tables.paired, "1234567890"), "1234567890");
+}
+
+// A pair of steps whose copies need three rotations does not fit a word:
+// no pair table, and the same answers by bytes.
+TEST(DenseTxMachine, PairsThatDoNotFitAWord) {
+  hand_machine h;
+  tx_state* end = h.add("");
+  tx_state* second = h.add();
+  tx_state* start = h.add();
+  const ascii_char_set lower = ascii_char_set::character_range('a', 'z');
+  h.link(second, lower, ref(0) + "-" + ref(0), end);
+  h.link(start, lower, ref(0) + "-" + ref(0), second);
   const auto table = dense_tx_machine::try_build(h.m);
   ASSERT_TRUE(table);
-  for (const std::string t : {"0123456789", "9876543210", "x", "", "012345678", "01234567890", "xx", "0123456789x"})
-    EXPECT_EQ(run(*table, t), run(h.m, t)) << t;
-  EXPECT_EQ(run(*table, "0123456789"), "0123456789");
-  EXPECT_EQ(run(*table, "x"), "abcdefghijkl");
+  EXPECT_FALSE(table->has_pairs());
+  EXPECT_EQ(run(*table, "ab"), "a-ab-b");
+  for (const std::string& t : near_misses({"ab", "zz"})) EXPECT_EQ(run(*table, t), run(h.m, t)) << t;
 }
 
 // Two runs of references and literals around them fit one word.
@@ -136,11 +202,10 @@ TEST(DenseTxMachine, PackedRunsAndLiterals) {
   h.link(third, lower, "<" + ref(0) + ref(1) + ">", end);
   h.link(second, lower, "", third);
   h.link(start, lower, "", second);
-  const auto table = dense_tx_machine::try_build(h.m);
-  ASSERT_TRUE(table);
-  EXPECT_EQ(run(*table, "abc"), "<cb>a-bc.");
-  EXPECT_EQ(run(*table, "abc"), run(h.m, "abc"));
-  EXPECT_EQ(run(*table, "ab"), std::nullopt);
+  const both_tables tables(h.m);
+  ASSERT_TRUE(tables.paired && tables.single);
+  EXPECT_EQ(run(*tables.paired, "abc"), "<cb>a-bc.");
+  expect_same(h.m, tables, near_misses({"abc"}), "two runs");
 }
 
 TEST(DenseTxMachine, NoTableWhenTheWalkWouldNeedChecks) {

@@ -1,16 +1,17 @@
 // The operations of a compilation run on walking tables; they must answer
 // exactly as the machines they are built from: acceptance on the accept map
 // (or the canonical map), canonical forms by the canonicalising machine,
-// values by the codec on the canonical form.
+// values by the codec on the canonical form; and a canonical form goes to a
+// caller's buffer whole or not at all.
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <set>
 #include <string>
 
 #include "acceptor/codec.hpp"
 #include "compile/compilation.hpp"
 #include "compile/compiler.hpp"
+#include "support/near_misses.hpp"
 #include "support/pattern_printer.hpp"
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
@@ -36,6 +37,20 @@ std::optional<std::string> fast_canonical(const compilation& c, std::string_view
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+// Into a buffer of the given capacity: the result, or nothing when it
+// fails, checking that nothing is written beyond the result.
+std::optional<std::string> within(const compilation& c, std::string_view text, std::size_t capacity) {
+  std::string buffer(capacity + 8, '#');
+  const int n = c.canonicalise_within(text, &buffer[0], capacity);
+  const std::size_t written = n < 0 ? 0 : static_cast<std::size_t>(n);
+  if (buffer.find_first_not_of('#', written) != std::string::npos) {
+    ADD_FAILURE() << "written beyond the result for '" << text << "' in " << capacity;
+    return std::nullopt;
+  }
+  if (n < 0) return std::nullopt;
+  return buffer.substr(0, written);
+}
+
 TEST(FastOperations, AnswerAsTheMachinesOnGeneratedPatterns) {
   for (const bool unified : {false, true}) {
     random_ast generator(unified ? 81 : 80, {unified});
@@ -46,18 +61,21 @@ TEST(FastOperations, AnswerAsTheMachinesOnGeneratedPatterns) {
       std::unique_ptr<compilation> c;
       std::optional<zarn_error> error;
       if (!compiler::try_compile(print_pattern(*tree), c, error)) continue;
-      std::set<std::string> texts = {"", "\x80", std::string(40, '0')};
-      for (const std::string& t : language->accepted()) {
-        texts.insert(t);
-        texts.insert(t + "a");
-        texts.insert(t + t + t + t + t + t);
-        if (!t.empty()) texts.insert(t.substr(1));
-      }
-      for (const std::string& t : texts) {
+      for (const std::string& t : near_misses(language->accepted(), 30)) {
         const auto canonical = plain_canonical(*c, t);
         ASSERT_EQ(c->accepts(t), c->accepting_map().accepts(t)) << i << " '" << t << "'";
         ASSERT_EQ(fast_canonical(*c, t), canonical) << i << " '" << t << "'";
         ASSERT_EQ(c->encode(t), canonical ? codec::encode(*c->canonical_map, *canonical) : 0) << i << " '" << t << "'";
+        std::string out = "unchanged";
+        ASSERT_EQ(c->try_get_canonical_form(t, out), canonical.has_value()) << i << " '" << t << "'";
+        ASSERT_EQ(out, canonical.value_or("unchanged")) << i << " '" << t << "'";
+        // Room for exactly the result, one less, and none.
+        const std::size_t size = canonical ? canonical->size() : 0;
+        ASSERT_EQ(within(*c, t, size), canonical) << i << " '" << t << "'";
+        if (size > 0) {
+          ASSERT_EQ(within(*c, t, size - 1), std::nullopt) << i << " '" << t << "'";
+        }
+        ASSERT_EQ(within(*c, t, 0), canonical && canonical->empty() ? canonical : std::nullopt) << i << " '" << t << "'";
       }
       EXPECT_GT(c->walking_memory(), 0u);
     }
