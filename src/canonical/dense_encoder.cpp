@@ -47,11 +47,11 @@ std::vector<ascii_char_set> sets_of(const state_map& map) {
 // The longest text of the map; targets have smaller indices.
 std::size_t longest_text(const state_map& map) {
   std::vector<std::size_t> longest(map.states.size(), 0);
-  for (const auto& s : map.states)
+  for (const auto& s : map.states) {
+    std::size_t& here = longest[static_cast<std::size_t>(s->index)];
     for (const transition& t : s->transitions)
-      if (!t.chars.empty())
-        longest[static_cast<std::size_t>(s->index)] =
-            std::max(longest[static_cast<std::size_t>(s->index)], longest[static_cast<std::size_t>(t.target->index)] + 1);
+      if (!t.chars.empty()) here = std::max(here, longest[static_cast<std::size_t>(t.target->index)] + 1);
+  }
   return longest[static_cast<std::size_t>(map.start->index)];
 }
 
@@ -105,7 +105,8 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       auto d = tx_machine_shape::decode(t.output);
       if (!d || d->oldest > window_ages) return nullptr;
       // Age k of a step is the k-th character before the one it reads.
-      need = std::max({need, d->oldest > 0 ? d->oldest - 1 : 0, needed[t.target->id] > 0 ? needed[t.target->id] - 1 : 0});
+      const std::size_t after = needed[t.target->id];
+      need = std::max({need, d->oldest > 0 ? d->oldest - 1 : 0, after > 0 ? after - 1 : 0});
       step_units[s->id].push_back(std::move(*d));
     }
     needed[s->id] = need;
@@ -264,7 +265,7 @@ void dense_encoder::build_pairs(std::size_t pair_cells) {
     if (!windowed_) return a;
     a.multiplier[1] = previous_[cell];
     if (older_[cell] != 0)
-      for (const older_term* t = &terms_[older_[cell] - 1];; ++t) {
+      for (const older_term* t = terms_.data() + older_[cell] - 1;; ++t) {
         a.multiplier[t->shift / 8] = t->multiplier;
         a.used[t->shift / 8] = true;
         if (t->last) break;
@@ -346,7 +347,7 @@ void dense_encoder::build_pairs(std::size_t pair_cells) {
   for (const auto& terms : older_of_step) pair_older_count_ = std::max(pair_older_count_, terms.size());
   pair_older_.assign(pair_steps_.size() * pair_older_count_, older_term{0, 0, false});
   for (std::size_t step = 0; step < older_of_step.size(); ++step)
-    std::copy(older_of_step[step].begin(), older_of_step[step].end(), &pair_older_[step * pair_older_count_]);
+    std::copy(older_of_step[step].begin(), older_of_step[step].end(), pair_older_.data() + step * pair_older_count_);
   pair_start_ = static_cast<std::uint32_t>(start_ * columns);
   for (int b = 0; b < 256; ++b)
     pair_column_[static_cast<std::size_t>(b)] =

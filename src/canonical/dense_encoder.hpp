@@ -80,8 +80,6 @@ class dense_encoder {
     return windowed_ ? walk_pairs<true>(text) : walk_pairs<false>(text);
   }
 
-  std::size_t rows() const noexcept { return next_.size() / classes_.columns(); }
-  std::size_t columns() const noexcept { return classes_.columns(); }
   bool has_pairs() const noexcept { return !pair_cells_.empty(); }
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
@@ -185,7 +183,7 @@ std::uint64_t dense_encoder::walk_bytes(std::string_view text) const noexcept {
     if constexpr (windowed) {
       window = window << 8 | d;
       sum += previous_[cell] * ((window >> 8) & 0xFF);
-      if (older_[cell] != 0) sum += older(&terms_[older_[cell] - 1], window);
+      if (older_[cell] != 0) sum += older(terms_.data() + older_[cell] - 1, window);
     }
   };
   // A refused text stops after the block where it dies; the last block
@@ -222,7 +220,7 @@ std::uint64_t dense_encoder::walk_pairs(std::string_view text) const noexcept {
     if constexpr (windowed) {
       window = window << 16 | first << 8 | second;
       sum += s.before * ((window >> 16) & 0xFF);
-      const older_term* terms = &pair_older_[cell.step * pair_older_count_];
+      const older_term* terms = pair_older_.data() + cell.step * pair_older_count_;
       for (std::size_t k = 0; k < pair_older_count_; ++k)
         sum += terms[k].multiplier * ((window >> terms[k].shift) & 0xFF);
     }

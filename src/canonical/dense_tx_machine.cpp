@@ -361,8 +361,8 @@ int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const no
   std::size_t written = 0;
   std::size_t r = pair_start_;
   const auto put = [&](const word_output& w) {
-    store_word(scratch + written,
-               w.literals | rotate_left(window & w.keep[0], w.rotate[0]) | rotate_left(window & w.keep[1], w.rotate[1]));
+    store_word(scratch + written, w.literals | rotate_left(window & w.keep[0], w.rotate[0]) |
+                                      rotate_left(window & w.keep[1], w.rotate[1]));
     written += w.length;
   };
   const auto take_pair = [&](std::size_t at) {

@@ -66,7 +66,7 @@ int compilation::canonicalise(std::string_view text, char* buffer) const noexcep
   return canonicalise_within(text, buffer, working_buffer_size);
 }
 
-int compilation::canonicalise_slowly(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
+int compilation::canonicalise_without_table(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
   if (!canonicaliser) {
     // An accepted text is its own canonical form.
     if (text.size() > capacity || !accepts(text)) return -1;

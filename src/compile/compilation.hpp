@@ -54,10 +54,9 @@ class compilation {
   int canonicalise(std::string_view text, char* buffer) const noexcept;
   // As canonicalise, into a buffer of `capacity` characters: -1, with
   // nothing written, when the text is refused or its canonical form does not
-  // fit.
-  // Inline, as the public buffer form is little more than this.
+  // fit. Inline, as the public buffer form is little more than this.
   int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
-    if (!fast_canonicaliser_) return canonicalise_slowly(text, buffer, capacity);
+    if (!fast_canonicaliser_) return canonicalise_without_table(text, buffer, capacity);
     // The walk writes as it reads, before it knows whether the text is
     // accepted, so it writes to scratch and the result is copied once it is.
     char scratch[dense_tx_machine::scratch_size];
@@ -73,17 +72,20 @@ class compilation {
 
  private:
   std::uint64_t encode_in_two_walks(std::string_view text) const noexcept;
-  // canonicalise_within without a walking table of the canonicaliser.
-  int canonicalise_slowly(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
+  // canonicalise_within without a walking table of a canonicaliser.
+  int canonicalise_without_table(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
 
   // Walking tables of the machines above, built once here so that the
   // operations run table walks instead of transition scans (see dense_map,
   // dense_tx_machine and dense_encoder); they answer exactly as the machines
   // do.
-  const dense_map acceptor_;                                          // of accepting_map(), ranked when that is canonical_map
-  const std::unique_ptr<const dense_tx_machine> fast_canonicaliser_; // with a canonicaliser that passes its checks
-  const std::unique_ptr<const dense_encoder> fast_encoder_;          // likewise, when its rows stay within bounds
-  const std::optional<dense_map> ranker_;                             // ranked canonical_map, for unifying patterns without fast_encoder_
+  // Of accepting_map(), ranked when that is canonical_map.
+  const dense_map acceptor_;
+  // With a canonicaliser that passes the tables' checks.
+  const std::unique_ptr<const dense_tx_machine> fast_canonicaliser_;
+  const std::unique_ptr<const dense_encoder> fast_encoder_;
+  // The ranked canonical_map, for a canonicaliser without fast_encoder_.
+  const std::optional<dense_map> ranker_;
 };
 
 }  // namespace velto::detail

@@ -75,7 +75,8 @@ TEST(FastOperations, AnswerAsTheMachinesOnGeneratedPatterns) {
         if (size > 0) {
           ASSERT_EQ(within(*c, t, size - 1), std::nullopt) << i << " '" << t << "'";
         }
-        ASSERT_EQ(within(*c, t, 0), canonical && canonical->empty() ? canonical : std::nullopt) << i << " '" << t << "'";
+        const auto empty = canonical && canonical->empty() ? canonical : std::nullopt;
+        ASSERT_EQ(within(*c, t, 0), empty) << i << " '" << t << "'";
       }
       EXPECT_GT(c->walking_memory(), 0u);
     }
