@@ -44,7 +44,7 @@ class rx {
   const std::vector<ascii_char_set>& get_first_sets() const;
   // Appends the first sets: a chars set; a concat's children up to and
   // including the first that is not nullable; every union child; an
-  // interval's child.
+  // interval's child. A set already appended is not appended again.
   void collect_first_sets(std::vector<ascii_char_set>& out) const;
 
  private:

@@ -48,6 +48,7 @@ rx const* rx_factory::intern(rx_kind kind, ascii_char_set chars, std::vector<rx 
   const auto found = table_.find(key);
   if (found != table_.end()) return found->second;
   terms_.push_back(std::make_unique<rx>(next_id_++, kind, chars, key.children, min, max, nullable, height));
+  stamps_.push_back(0);
   rx const* term = terms_.back().get();
   table_.emplace(std::move(key), term);
   return term;
@@ -87,17 +88,29 @@ rx const* rx_factory::concat(rx const* a, rx const* b) {
 }
 
 rx const* rx_factory::union_(array_view<rx const*> list) {
+  // Unions of overlapping unions repeat children many times over, so each
+  // child is kept once as it comes (marked with this call's stamp) and only
+  // the distinct ones are sorted.
+  if (++stamp_ == 0) {
+    std::fill(stamps_.begin(), stamps_.end(), 0);
+    stamp_ = 1;
+  }
   std::vector<rx const*> kept;
   kept.reserve(list.size());
+  const auto keep = [this, &kept](rx const* term) {
+    unsigned& mark = stamps_[static_cast<std::size_t>(term->id)];
+    if (mark == stamp_) return;
+    mark = stamp_;
+    kept.push_back(term);
+  };
   for (rx const* child : list) {
     if (child == empty_) continue;
     if (child->kind == rx_kind::union_)
-      kept.insert(kept.end(), child->children.begin(), child->children.end());
+      for (rx const* grandchild : child->children) keep(grandchild);
     else
-      kept.push_back(child);
+      keep(child);
   }
   std::sort(kept.begin(), kept.end(), [](rx const* x, rx const* y) { return x->id < y->id; });
-  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   if (kept.empty()) return empty_;
   if (kept.size() == 1) return kept.front();
   bool nullable = false;

@@ -72,6 +72,9 @@ class rx_factory {
   std::unordered_map<rx_key, rx const*, rx_key_hash> table_;
   std::unordered_map<derivative_key, rx const*, derivative_key_hash> derivatives_;
   int next_id_ = 0;
+  // Per term id, the last union_ call that kept the term (see union_).
+  std::vector<unsigned> stamps_;
+  unsigned stamp_ = 0;
   rx const* empty_ = nullptr;
   rx const* epsilon_ = nullptr;
 };

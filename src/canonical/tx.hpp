@@ -99,7 +99,8 @@ class tx {
   const eot& get_eot() const;
   eot compute_eot() const;
 
-  // The sets with which the term can begin, computed on first use.
+  // The sets with which the term can begin, computed on first use; each set
+  // appears once.
   const std::vector<ascii_char_set>& get_first_sets() const;
   void collect_first_sets(std::vector<ascii_char_set>& out) const;
 
