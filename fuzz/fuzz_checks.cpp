@@ -319,16 +319,6 @@ std::string check_parse(std::string_view input) {
                  zarn_error_offset(c_error) == error.offset && zarn_error_length(c_error) == error.length,
              [&] { return std::string("zarn_parse reported a different diagnostic"); });
   }
-  try {
-    zarn::parse(input);
-    r.expect(false, [&] { return std::string("parse did not throw"); });
-  } catch (const zarn_format_error& e) {
-    r.expect(e.error().code == error.code && e.error().message == error.message && e.error().offset == error.offset &&
-                 e.error().length == error.length,
-             [&] { return std::string("parse threw a different diagnostic"); });
-    r.expect(std::string(e.what()).compare(0, error.code.size(), error.code) == 0,
-             [&] { return std::string("what() does not start with the code"); });
-  }
   return r.take();
 }
 

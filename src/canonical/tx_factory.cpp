@@ -132,9 +132,9 @@ tx const* tx_factory::union_(tx const* a, tx const* b) {
 const tx_derivative& tx_factory::derivative(tx const* term, ascii_char_set cls) {
   const derivative_key key{term->id, cls};
   const auto found = derivatives_.find(key);
-  if (found != derivatives_.end()) return *found->second;
-  auto computed = std::make_unique<tx_derivative>(compute_derivative(term, cls));
-  return *derivatives_.emplace(key, std::move(computed)).first->second;
+  if (found != derivatives_.end()) return found->second;
+  tx_derivative computed = compute_derivative(term, cls);
+  return derivatives_.emplace(key, std::move(computed)).first->second;
 }
 
 tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls) {

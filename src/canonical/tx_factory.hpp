@@ -93,7 +93,8 @@ class tx_factory {
   std::vector<std::unique_ptr<tx>> terms_;
   std::vector<term_list<tx const*>> singles_;  // by term id, see single()
   std::unordered_map<tx_key, tx const*, tx_key_hash> table_;
-  std::unordered_map<derivative_key, std::unique_ptr<tx_derivative>, derivative_key_hash> derivatives_;
+  // Nodes keep their values in place, so the references handed out stay valid.
+  std::unordered_map<derivative_key, tx_derivative, derivative_key_hash> derivatives_;
   std::vector<char> rendering_characters_;
   int next_id_ = 0;
   tx const* empty_ = nullptr;

@@ -107,6 +107,16 @@ std::vector<const tx_move*> distinct_moves(const tx_derivative& d) {
     }
   };
   std::vector<const tx_move*> distinct;
+  distinct.reserve(d.moves.size());
+  // Most derivatives have a move or two: a scan finds repeats without
+  // building a table.
+  constexpr std::size_t scan_limit = 16;
+  if (d.moves.size() <= scan_limit) {
+    for (const tx_move& m : d.moves)
+      if (std::none_of(distinct.begin(), distinct.end(), [&m](const tx_move* x) { return move_equal()(x, &m); }))
+        distinct.push_back(&m);
+    return distinct;
+  }
   std::unordered_set<const tx_move*, move_hash, move_equal> seen;
   for (const tx_move& m : d.moves)
     if (seen.insert(&m).second) distinct.push_back(&m);

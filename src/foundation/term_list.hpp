@@ -67,14 +67,7 @@ class term_list {
   // The sum of the items' lengths, saturating at the largest long long.
   long long length() const noexcept { return length_; }
 
-  friend bool operator==(const term_list& a, const term_list& b) noexcept {
-    if (a.size_ != b.size_ || a.hash_ != b.hash_) return false;
-    if (a.segments_.size() == b.segments_.size() &&
-        std::equal(a.segments_.begin(), a.segments_.end(), b.segments_.begin(),
-                   [](const segment& x, const segment& y) { return x.base == y.base && x.begin == y.begin; }))
-      return true;
-    return std::equal(a.begin(), a.end(), b.begin());
-  }
+  friend bool operator==(const term_list& a, const term_list& b) noexcept { return equal(a, b); }
   friend bool operator!=(const term_list& a, const term_list& b) noexcept { return !(a == b); }
   friend bool operator==(const term_list& a, const std::vector<T>& b) noexcept {
     return a.size_ == b.size() && std::equal(a.begin(), a.end(), b.begin());
@@ -90,10 +83,9 @@ class term_list {
     void add(T item) { pending_.push_back(item); }
     // The items of `list` from position `from` on.
     void add_from(const term_list& list, std::size_t from = 0);
-    term_list build() {
-      flush();
-      return std::move(list_);
-    }
+    // The list; one of more than segment_maximum segments is copied into
+    // one block, so that no list keeps many small pieces.
+    term_list build();
 
    private:
     void flush() {
@@ -123,6 +115,8 @@ class term_list {
   };
 
   static constexpr std::uint64_t hash_base = 0x100000001B3ULL;
+  static constexpr std::size_t shared_segment_minimum = 16;
+  static constexpr std::size_t segment_maximum = 8;
 
   static long long saturating_add(long long a, long long b) noexcept { return a > LLONG_MAX - b ? LLONG_MAX : a + b; }
 
@@ -131,6 +125,24 @@ class term_list {
     for (std::uint64_t b = hash_base; n != 0; n >>= 1, b *= b)
       if ((n & 1) != 0) result *= b;
     return result;
+  }
+
+  // Where both lists read the same place of the same block, the rest of
+  // both segments is the same (segments run to the block's end) and is
+  // skipped; elsewhere the items are compared one by one.
+  static bool equal(const term_list& a, const term_list& b) noexcept {
+    if (a.size_ != b.size_ || a.hash_ != b.hash_) return false;
+    for (const_iterator x = a.begin(), y = b.begin(), end = a.end(); x != end;) {
+      if (x.item_ == y.item_) {
+        x.next_segment();
+        y.next_segment();
+      } else {
+        if (*x != *y) return false;
+        ++x;
+        ++y;
+      }
+    }
+    return true;
   }
 
   void append_block(std::vector<T> items);
@@ -154,10 +166,7 @@ class term_list {
     const_iterator() = default;
     reference operator*() const noexcept { return *item_; }
     const_iterator& operator++() noexcept {
-      if (++item_ == item_end_) {
-        ++segment_;
-        enter();
-      }
+      if (++item_ == item_end_) next_segment();
       return *this;
     }
     const_iterator operator++(int) noexcept {
@@ -173,6 +182,10 @@ class term_list {
    private:
     friend class term_list;
     const_iterator(const segment* first, const segment* last) noexcept : segment_(first), segment_end_(last) {
+      enter();
+    }
+    void next_segment() noexcept {
+      ++segment_;
       enter();
     }
     void enter() noexcept {
@@ -229,15 +242,30 @@ void term_list<T>::append_segment(segment s) {
 
 template <typename T>
 void term_list<T>::builder::add_from(const term_list& list, std::size_t from) {
-  flush();
   for (const segment& s : list.segments_) {
     if (from >= s.size()) {
       from -= s.size();
       continue;
     }
-    list_.append_segment({s.base, s.begin + from});
+    const std::size_t begin = s.begin + from;
     from = 0;
+    // A short part is cheaper to copy than to share, and copying it keeps
+    // lists built level by level from collecting one segment per level.
+    if (s.base->items.size() - begin < shared_segment_minimum) {
+      pending_.insert(pending_.end(), s.base->items.begin() + static_cast<std::ptrdiff_t>(begin), s.base->items.end());
+      continue;
+    }
+    flush();
+    list_.append_segment({s.base, begin});
   }
+}
+
+template <typename T>
+term_list<T> term_list<T>::builder::build() {
+  flush();
+  if (list_.segments_.size() <= segment_maximum) return std::move(list_);
+  std::vector<T> items(list_.begin(), list_.end());
+  return term_list(std::move(items));
 }
 
 }  // namespace velto::detail
