@@ -69,13 +69,6 @@ rx const* rx_factory::concat(array_view<rx const*> list) {
   return concat_of(kept.build());
 }
 
-const term_list<rx const*>& rx_factory::single(rx const* term) {
-  const auto id = static_cast<std::size_t>(term->id);
-  if (singles_.size() <= id) singles_.resize(id + 1);
-  if (singles_[id].empty()) singles_[id] = term_list<rx const*>{term};
-  return singles_[id];
-}
-
 rx const* rx_factory::concat_of(term_list<rx const*> children) {
   if (children.empty()) return epsilon_;
   if (children.size() == 1) return children.front();
@@ -199,7 +192,7 @@ rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
           if (d->kind == rx_kind::concat)
             rest.add_from(d->children);
           else if (d != epsilon_)
-            rest.add_from(single(d));
+            rest.add(d);
           rest.add_from(term->children, after);
           collected.push_back(concat_of(rest.build()));
         }

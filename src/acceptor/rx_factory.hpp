@@ -72,15 +72,11 @@ class rx_factory {
   // The concatenation of children that are neither empty, epsilon nor
   // concatenations themselves.
   rx const* concat_of(term_list<rx const*> children);
-  // The list holding the term alone, made once per term: the rests of
-  // derivatives begin with the same few terms again and again.
-  const term_list<rx const*>& single(rx const* term);
   // Whether every child of the union `inner` is a child of the union
   // `outer`; remembered per pair.
   bool contains(rx const* outer, rx const* inner);
 
   std::vector<std::unique_ptr<rx>> terms_;
-  std::vector<term_list<rx const*>> singles_;  // by term id, see single()
   std::unordered_map<rx_key, rx const*, rx_key_hash> table_;
   std::unordered_map<derivative_key, rx const*, derivative_key_hash> derivatives_;
   int next_id_ = 0;

@@ -87,13 +87,6 @@ tx const* tx_factory::concat(array_view<tx const*> list) {
   return concat_of(kept.build());
 }
 
-const term_list<tx const*>& tx_factory::single(tx const* term) {
-  const auto id = static_cast<std::size_t>(term->id);
-  if (singles_.size() <= id) singles_.resize(id + 1);
-  if (singles_[id].empty()) singles_[id] = term_list<tx const*>{term};
-  return singles_[id];
-}
-
 tx const* tx_factory::concat_of(term_list<tx const*> children) {
   if (children.empty()) return epsilon_;
   if (children.size() == 1) return children.front();
@@ -173,7 +166,7 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
               if (move.next->kind == tx_kind::concat)
                 rest.add_from(move.next->children);
               else if (move.next != epsilon_)
-                rest.add_from(single(move.next));
+                rest.add(move.next);
               rest.add_from(term->children, after);
               result.moves.push_back({skip.text + move.output, concat_of(rest.build())});
             }

@@ -85,13 +85,9 @@ class tx_factory {
   // The concatenation of children that are neither empty, epsilon nor
   // concatenations themselves.
   tx const* concat_of(term_list<tx const*> children);
-  // The list holding the term alone, made once per term: the rests of
-  // derivatives begin with the same few terms again and again.
-  const term_list<tx const*>& single(tx const* term);
 
   rx_factory& subjects_;
   std::vector<std::unique_ptr<tx>> terms_;
-  std::vector<term_list<tx const*>> singles_;  // by term id, see single()
   std::unordered_map<tx_key, tx const*, tx_key_hash> table_;
   // Nodes keep their values in place, so the references handed out stay valid.
   std::unordered_map<derivative_key, tx_derivative, derivative_key_hash> derivatives_;

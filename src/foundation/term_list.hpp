@@ -12,8 +12,8 @@
 // number of its items that are not nullable, and the saturating sum of their
 // lengths (term_length, found next to the term type). So the hash of a list
 // (which interning needs), whether all items are nullable and the height of
-// a concatenation cost no more than the list's segments. Two lists with the
-// same segments are equal without looking at the items.
+// a concatenation cost no more than the list's segments. Comparing two
+// lists skips every stretch where both read the same block.
 //
 // Reading a list works as for a vector: size, indexing, iteration, and
 // comparison with a std::vector.
