@@ -42,10 +42,9 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string diagnostic_report(std::string_view pattern, const zarn_error& error) {
-  const bool whole = error.offset == 0 && error.length == 0;
+std::string diagnostic_report(std::string_view pattern, const velto::zarn_error& error) {
   const std::size_t first = std::min(error.offset, pattern.size());
-  const std::size_t last = whole ? pattern.size() : std::min(first + error.length, pattern.size());
+  const std::size_t last = first + std::min(error.length, pattern.size() - first);
 
   // The line holding the offset; a line feed belongs to the line it ends.
   const std::size_t line_feed = first == 0 ? std::string_view::npos : pattern.rfind('\n', first - 1);
@@ -80,8 +79,7 @@ std::string diagnostic_report(std::string_view pattern, const zarn_error& error)
   }
   if (!marked) carets += '^';
 
-  std::string report = std::string(message_code(error.message)) + ": " +
-                       format_message(error.message, error.argument) + "\n";
+  std::string report = error.code + ": " + error.message + "\n";
   report += line + "\n";
   report += carets + "\n";
   return report;

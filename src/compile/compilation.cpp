@@ -35,14 +35,19 @@ compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_t
       accept_map(std::move(accepted)),
       canonical_map(std::move(canonical)),
       canonicaliser(std::move(machine)),
-      max_length(longest_text(*canonical_map)) {}
+      max_length(longest_text(*canonical_map)),
+      fast_accept_(accept_map ? std::optional<dense_map>(std::in_place, *accept_map, false) : std::nullopt),
+      fast_canonical_(*canonical_map, true),
+      fast_canonicaliser_(canonicaliser ? dense_tx_machine::try_build(*canonicaliser) : nullptr),
+      acceptor_(fast_accept_ ? &*fast_accept_ : &fast_canonical_) {}
 
 std::uint64_t compilation::encode(std::string_view text) const noexcept {
-  if (!canonicaliser) return codec::encode(*canonical_map, text);
-  char buffer[working_buffer_size];
-  const int n = canonicaliser->canonicalise(text, buffer);
+  if (!canonicaliser) return fast_canonical_.encode(text);
+  char buffer[dense_tx_machine::scratch_size];
+  const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, buffer)
+                                    : canonicaliser->canonicalise(text, buffer);
   if (n < 0) return 0;
-  return codec::encode(*canonical_map, std::string_view(buffer, static_cast<std::size_t>(n)));
+  return fast_canonical_.encode(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
 int compilation::decode(std::uint64_t value, char* buffer) const noexcept {
@@ -58,8 +63,9 @@ bool compilation::try_decode(std::uint64_t value, std::string& out) const {
 }
 
 int compilation::canonicalise(std::string_view text, char* buffer) const noexcept {
+  if (fast_canonicaliser_) return fast_canonicaliser_->canonicalise(text, buffer);
   if (canonicaliser) return canonicaliser->canonicalise(text, buffer);
-  if (!accepting_map().accepts(text)) return -1;
+  if (!accepts(text)) return -1;
   // An accepted text is a canonical text, so it fits the caller's buffer.
   std::memcpy(buffer, text.data(), text.size());
   return static_cast<int>(text.size());
@@ -71,6 +77,11 @@ bool compilation::try_get_canonical_form(std::string_view text, std::string& out
   if (n < 0) return false;
   out.assign(buffer, static_cast<std::size_t>(n));
   return true;
+}
+
+std::size_t compilation::walking_memory() const noexcept {
+  return (fast_accept_ ? fast_accept_->memory() : 0) + fast_canonical_.memory() +
+         (fast_canonicaliser_ ? fast_canonicaliser_->memory() : 0);
 }
 
 }  // namespace velto::detail

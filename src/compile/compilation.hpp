@@ -10,10 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "acceptor/dense_map.hpp"
 #include "acceptor/state_map.hpp"
+#include "canonical/dense_tx_machine.hpp"
 #include "canonical/tx_machine.hpp"
 #include "front_end/ast.hpp"
 
@@ -38,12 +41,24 @@ class compilation {
   const state_map& accepting_map() const noexcept { return accept_map ? *accept_map : *canonical_map; }
   std::uint64_t max_encoded_value() const noexcept { return canonical_map->start->count; }
 
-  bool accepts(std::string_view text) const noexcept { return accepting_map().accepts(text); }
+  bool accepts(std::string_view text) const noexcept { return acceptor_->accepts(text); }
   std::uint64_t encode(std::string_view text) const noexcept;
   int decode(std::uint64_t value, char* buffer) const noexcept;
   bool try_decode(std::uint64_t value, std::string& out) const;
   int canonicalise(std::string_view text, char* buffer) const noexcept;
   bool try_get_canonical_form(std::string_view text, std::string& out) const;
+
+  // Bytes held by the walking tables below.
+  std::size_t walking_memory() const noexcept;
+
+ private:
+  // Walking tables of the machines above, built once here so that the
+  // operations run table walks instead of transition scans (see dense_map
+  // and dense_tx_machine); they answer exactly as the machines do.
+  const std::optional<dense_map> fast_accept_;                       // with accept_map
+  const dense_map fast_canonical_;                                   // ranked
+  const std::unique_ptr<const dense_tx_machine> fast_canonicaliser_; // with a canonicaliser that passes its checks
+  const dense_map* const acceptor_;                                   // fast_accept_ when present, else fast_canonical_
 };
 
 }  // namespace velto::detail
