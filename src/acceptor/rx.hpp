@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/ascii_char_set.hpp"
+#include "foundation/term_list.hpp"
 
 namespace velto::detail {
 
@@ -26,13 +27,13 @@ class rx {
   int id;
   rx_kind kind;
   ascii_char_set chars;            // chars terms only
-  std::vector<rx const*> children; // concat: in order; union_: ascending id; interval: the child
+  term_list<rx const*> children;  // concat: in order; union_: ascending id; interval: the child
   int min;
   int max;
   bool nullable;
   long long height;  // upper bound on the length of a string; saturates
 
-  rx(int id_, rx_kind kind_, ascii_char_set chars_, std::vector<rx const*> children_, int min_, int max_,
+  rx(int id_, rx_kind kind_, ascii_char_set chars_, term_list<rx const*> children_, int min_, int max_,
      bool nullable_, long long height_)
       : id(id_), kind(kind_), chars(chars_), children(std::move(children_)), min(min_), max(max_),
         nullable(nullable_), height(height_) {}
@@ -44,12 +45,15 @@ class rx {
   const std::vector<ascii_char_set>& get_first_sets() const;
   // Appends the first sets: a chars set; a concat's children up to and
   // including the first that is not nullable; every union child; an
-  // interval's child.
+  // interval's child. A set already appended is not appended again.
   void collect_first_sets(std::vector<ascii_char_set>& out) const;
 
  private:
   mutable std::vector<ascii_char_set> first_sets_;
   mutable bool first_sets_filled_ = false;
 };
+
+// The length a term adds to a concatenation (see term_list).
+inline long long term_length(rx const* term) noexcept { return term->height; }
 
 }  // namespace velto::detail

@@ -14,8 +14,6 @@ namespace velto::detail {
 
 namespace {
 
-long long saturating_add(long long a, long long b) { return a > LLONG_MAX - b ? LLONG_MAX : a + b; }
-
 long long saturating_multiply(long long a, long long b) {
   if (a == 0 || b == 0) return 0;
   return a > LLONG_MAX / b ? LLONG_MAX : a * b;
@@ -29,8 +27,7 @@ std::size_t rx_factory::rx_key_hash::operator()(const rx_key& key) const noexcep
   std::size_t h = key.chars.hash();
   h = mix(h, static_cast<std::size_t>(key.kind));
   h = mix(h, static_cast<std::size_t>(key.min) * 961 + static_cast<std::size_t>(key.max));
-  for (rx const* child : key.children) h = mix(h, static_cast<std::size_t>(child->id));
-  return h;
+  return mix(h, static_cast<std::size_t>(key.children.hash()));
 }
 
 std::size_t rx_factory::derivative_key_hash::operator()(const derivative_key& key) const noexcept {
@@ -42,12 +39,13 @@ rx_factory::rx_factory() {
   epsilon_ = intern(rx_kind::epsilon, {}, {}, 0, 0, true, 0);
 }
 
-rx const* rx_factory::intern(rx_kind kind, ascii_char_set chars, std::vector<rx const*> children, int min, int max,
+rx const* rx_factory::intern(rx_kind kind, ascii_char_set chars, term_list<rx const*> children, int min, int max,
                              bool nullable, long long height) {
   rx_key key{kind, chars, std::move(children), min, max};
   const auto found = table_.find(key);
   if (found != table_.end()) return found->second;
   terms_.push_back(std::make_unique<rx>(next_id_++, kind, chars, key.children, min, max, nullable, height));
+  stamps_.push_back(0);
   rx const* term = terms_.back().get();
   table_.emplace(std::move(key), term);
   return term;
@@ -59,26 +57,24 @@ rx const* rx_factory::chars(ascii_char_set set) {
 }
 
 rx const* rx_factory::concat(array_view<rx const*> list) {
-  if (list.empty()) return epsilon_;
-  std::vector<rx const*> kept;
-  kept.reserve(list.size());
+  term_list<rx const*>::builder kept;
   for (rx const* child : list) {
     if (child == empty_) return empty_;
     if (child == epsilon_) continue;
     if (child->kind == rx_kind::concat)
-      kept.insert(kept.end(), child->children.begin(), child->children.end());
+      kept.add_from(child->children);
     else
-      kept.push_back(child);
+      kept.add(child);
   }
-  if (kept.empty()) return epsilon_;
-  if (kept.size() == 1) return kept.front();
-  bool nullable = true;
-  long long height = 0;
-  for (rx const* child : kept) {
-    nullable = nullable && child->nullable;
-    height = saturating_add(height, child->height);
-  }
-  return intern(rx_kind::concat, {}, std::move(kept), 0, 0, nullable, height);
+  return concat_of(kept.build());
+}
+
+rx const* rx_factory::concat_of(term_list<rx const*> children) {
+  if (children.empty()) return epsilon_;
+  if (children.size() == 1) return children.front();
+  const bool nullable = children.strict_count() == 0;
+  const long long height = children.length();
+  return intern(rx_kind::concat, {}, std::move(children), 0, 0, nullable, height);
 }
 
 rx const* rx_factory::concat(rx const* a, rx const* b) {
@@ -87,18 +83,42 @@ rx const* rx_factory::concat(rx const* a, rx const* b) {
 }
 
 rx const* rx_factory::union_(array_view<rx const*> list) {
+  // Unions of overlapping unions repeat children many times over, so each
+  // child is kept once as it comes (marked with this call's stamp) and only
+  // the distinct ones are sorted. Derivatives of unions of suffixes give
+  // lists of unions each inside the next larger one: taking the unions
+  // largest first, one inside the union before it adds nothing and is not
+  // read at all.
+  if (++stamp_ == 0) {
+    std::fill(stamps_.begin(), stamps_.end(), 0);
+    stamp_ = 1;
+  }
   std::vector<rx const*> kept;
   kept.reserve(list.size());
+  const auto keep = [this, &kept](rx const* term) {
+    unsigned& mark = stamps_[static_cast<std::size_t>(term->id)];
+    if (mark == stamp_) return;
+    mark = stamp_;
+    kept.push_back(term);
+  };
+  std::vector<rx const*> unions;
   for (rx const* child : list) {
     if (child == empty_) continue;
     if (child->kind == rx_kind::union_)
-      kept.insert(kept.end(), child->children.begin(), child->children.end());
+      unions.push_back(child);
     else
-      kept.push_back(child);
+      keep(child);
   }
-  std::sort(kept.begin(), kept.end(), [](rx const* x, rx const* y) { return x->id < y->id; });
-  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-  if (kept.empty()) return empty_;
+  std::sort(unions.begin(), unions.end(), [](rx const* x, rx const* y) {
+    return x->children.size() != y->children.size() ? x->children.size() > y->children.size() : x->id < y->id;
+  });
+  rx const* previous = nullptr;
+  for (rx const* u : unions) {
+    if (previous == nullptr || !contains(previous, u))
+      for (rx const* grandchild : u->children) keep(grandchild);
+    previous = u;
+  }
+  std::sort(kept.begin(), kept.end(), [](rx const* x, rx const* y) { return x->id < y->id; });  if (kept.empty()) return empty_;
   if (kept.size() == 1) return kept.front();
   bool nullable = false;
   long long height = 0;
@@ -107,6 +127,22 @@ rx const* rx_factory::union_(array_view<rx const*> list) {
     height = std::max(height, child->height);
   }
   return intern(rx_kind::union_, {}, std::move(kept), 0, 0, nullable, height);
+}
+
+bool rx_factory::contains(rx const* outer, rx const* inner) {
+  const std::uint64_t key = static_cast<std::uint64_t>(outer->id) << 32 | static_cast<std::uint32_t>(inner->id);
+  const auto found = containment_.find(key);
+  if (found != containment_.end()) return found->second;
+  // Both child lists ascend by id.
+  bool result = inner->children.size() <= outer->children.size();
+  auto o = outer->children.begin();
+  const auto o_end = outer->children.end();
+  for (auto i = inner->children.begin(); result && i != inner->children.end(); ++i) {
+    while (o != o_end && (*o)->id < (*i)->id) ++o;
+    result = o != o_end && *o == *i;
+  }
+  containment_.emplace(key, result);
+  return result;
 }
 
 rx const* rx_factory::union_(rx const* a, rx const* b) {
@@ -145,18 +181,22 @@ rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
     case rx_kind::chars:
       return term->chars.intersects(cls) ? epsilon_ : empty_;
     case rx_kind::concat: {
-      const auto& children = term->children;
+      // Each rest shares the term's children instead of copying them.
       std::vector<rx const*> collected;
-      for (std::size_t i = 0; i < children.size(); ++i) {
-        rx const* d = derivative(children[i], cls);
+      std::size_t after = 0;
+      for (rx const* child : term->children) {
+        ++after;
+        rx const* d = derivative(child, cls);
         if (d != empty_) {
-          std::vector<rx const*> rest;
-          rest.reserve(children.size() - i);
-          rest.push_back(d);
-          rest.insert(rest.end(), children.begin() + static_cast<std::ptrdiff_t>(i) + 1, children.end());
-          collected.push_back(concat(rest));
+          term_list<rx const*>::builder rest;
+          if (d->kind == rx_kind::concat)
+            rest.add_from(d->children);
+          else if (d != epsilon_)
+            rest.add(d);
+          rest.add_from(term->children, after);
+          collected.push_back(concat_of(rest.build()));
         }
-        if (!children[i]->nullable) break;
+        if (!child->nullable) break;
       }
       return union_(collected);
     }

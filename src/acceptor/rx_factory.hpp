@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,7 @@ class rx_factory {
   struct rx_key {
     rx_kind kind;
     ascii_char_set chars;
-    std::vector<rx const*> children;
+    term_list<rx const*> children;
     int min;
     int max;
     bool operator==(const rx_key& o) const noexcept {
@@ -52,7 +53,7 @@ class rx_factory {
   // Number of terms interned so far.
   std::size_t size() const noexcept { return terms_.size(); }
 
-  rx const* intern(rx_kind kind, ascii_char_set chars, std::vector<rx const*> children, int min, int max,
+  rx const* intern(rx_kind kind, ascii_char_set chars, term_list<rx const*> children, int min, int max,
                    bool nullable, long long height);
 
   rx const* chars(ascii_char_set set);
@@ -68,10 +69,21 @@ class rx_factory {
   rx const* compute_derivative(rx const* term, ascii_char_set cls);
 
  private:
+  // The concatenation of children that are neither empty, epsilon nor
+  // concatenations themselves.
+  rx const* concat_of(term_list<rx const*> children);
+  // Whether every child of the union `inner` is a child of the union
+  // `outer`; remembered per pair.
+  bool contains(rx const* outer, rx const* inner);
+
   std::vector<std::unique_ptr<rx>> terms_;
   std::unordered_map<rx_key, rx const*, rx_key_hash> table_;
   std::unordered_map<derivative_key, rx const*, derivative_key_hash> derivatives_;
   int next_id_ = 0;
+  // Per term id, the last union_ call that kept the term (see union_).
+  std::vector<unsigned> stamps_;
+  unsigned stamp_ = 0;
+  std::unordered_map<std::uint64_t, bool> containment_;
   rx const* empty_ = nullptr;
   rx const* epsilon_ = nullptr;
 };

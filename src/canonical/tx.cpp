@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "foundation/diagnostics.hpp"
+#include "foundation/distinct_sets.hpp"
 
 namespace velto::detail {
 
@@ -85,36 +86,29 @@ const std::vector<ascii_char_set>& tx::get_first_sets() const {
 }
 
 void tx::collect_first_sets(std::vector<ascii_char_set>& out) const {
+  distinct_sets sets(out);
   switch (kind) {
     case tx_kind::empty:
     case tx_kind::epsilon:
       return;
     case tx_kind::chars:
-      out.push_back(chars);
+      sets.add(chars);
       return;
-    case tx_kind::repl: {
-      const auto& sets = subject->get_first_sets();
-      out.insert(out.end(), sets.begin(), sets.end());
+    case tx_kind::repl:
+      sets.add_all(subject->get_first_sets());
       return;
-    }
     case tx_kind::concat:
       for (tx const* child : children) {
-        const auto& sets = child->get_first_sets();
-        out.insert(out.end(), sets.begin(), sets.end());
+        sets.add_all(child->get_first_sets());
         if (!child->nullable) return;
       }
       return;
     case tx_kind::union_:
-      for (tx const* child : children) {
-        const auto& sets = child->get_first_sets();
-        out.insert(out.end(), sets.begin(), sets.end());
-      }
+      for (tx const* child : children) sets.add_all(child->get_first_sets());
       return;
-    case tx_kind::interval: {
-      const auto& sets = children.front()->get_first_sets();
-      out.insert(out.end(), sets.begin(), sets.end());
+    case tx_kind::interval:
+      sets.add_all(children.front()->get_first_sets());
       return;
-    }
   }
   throw std::logic_error("Unhandled tx kind.");
 }

@@ -19,6 +19,7 @@
 
 #include "acceptor/rx.hpp"
 #include "foundation/ascii_char_set.hpp"
+#include "foundation/term_list.hpp"
 
 namespace velto::detail {
 
@@ -82,13 +83,13 @@ class tx {
   ascii_char_set chars;             // chars terms only
   rx const* subject;                // repl terms only
   std::string rendering;            // repl terms only
-  std::vector<tx const*> children;  // concat: in order; union_: ascending id; interval: the child
+  term_list<tx const*> children;    // concat: in order; union_: ascending id; interval: the child
   int min;
   int max;
   bool nullable;
 
   tx(int id_, tx_kind kind_, ascii_char_set chars_, rx const* subject_, std::string rendering_,
-     std::vector<tx const*> children_, int min_, int max_, bool nullable_)
+     term_list<tx const*> children_, int min_, int max_, bool nullable_)
       : id(id_), kind(kind_), chars(chars_), subject(subject_), rendering(std::move(rendering_)),
         children(std::move(children_)), min(min_), max(max_), nullable(nullable_) {}
 
@@ -99,7 +100,8 @@ class tx {
   const eot& get_eot() const;
   eot compute_eot() const;
 
-  // The sets with which the term can begin, computed on first use.
+  // The sets with which the term can begin, computed on first use; each set
+  // appears once.
   const std::vector<ascii_char_set>& get_first_sets() const;
   void collect_first_sets(std::vector<ascii_char_set>& out) const;
 
@@ -108,5 +110,9 @@ class tx {
   mutable std::vector<ascii_char_set> first_sets_;
   mutable bool first_sets_filled_ = false;
 };
+
+// What a term adds to the length summary of a term_list: transducer terms
+// keep no height.
+inline long long term_length(tx const*) noexcept { return 0; }
 
 }  // namespace velto::detail

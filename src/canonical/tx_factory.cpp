@@ -29,8 +29,7 @@ std::size_t tx_factory::tx_key_hash::operator()(const tx_key& key) const noexcep
   h = mix(h, std::hash<rx const*>()(key.subject));
   h = mix(h, std::hash<std::string>()(key.rendering));
   h = mix(h, static_cast<std::size_t>(key.min) * 961 + static_cast<std::size_t>(key.max));
-  for (tx const* child : key.children) h = mix(h, static_cast<std::size_t>(child->id));
-  return h;
+  return mix(h, static_cast<std::size_t>(key.children.hash()));
 }
 
 std::size_t tx_factory::derivative_key_hash::operator()(const derivative_key& key) const noexcept {
@@ -43,7 +42,7 @@ tx_factory::tx_factory(rx_factory& subjects) : subjects_(subjects) {
 }
 
 tx const* tx_factory::intern(tx_kind kind, ascii_char_set chars, rx const* subject, std::string rendering,
-                             std::vector<tx const*> children, int min, int max, bool nullable) {
+                             term_list<tx const*> children, int min, int max, bool nullable) {
   tx_key key{kind, chars, subject, std::move(rendering), std::move(children), min, max};
   const auto found = table_.find(key);
   if (found != table_.end()) return found->second;
@@ -76,21 +75,23 @@ tx const* tx_factory::interval(tx const* t, int min, int max) {
 }
 
 tx const* tx_factory::concat(array_view<tx const*> list) {
-  if (list.empty()) return epsilon_;
-  std::vector<tx const*> kept;
-  kept.reserve(list.size());
+  term_list<tx const*>::builder kept;
   for (tx const* child : list) {
     if (child == empty_) return empty_;
     if (child == epsilon_) continue;
     if (child->kind == tx_kind::concat)
-      kept.insert(kept.end(), child->children.begin(), child->children.end());
+      kept.add_from(child->children);
     else
-      kept.push_back(child);
+      kept.add(child);
   }
-  if (kept.empty()) return epsilon_;
-  if (kept.size() == 1) return kept.front();
-  const bool nullable = std::all_of(kept.begin(), kept.end(), [](tx const* c) { return c->nullable; });
-  return intern(tx_kind::concat, {}, nullptr, {}, std::move(kept), 0, 0, nullable);
+  return concat_of(kept.build());
+}
+
+tx const* tx_factory::concat_of(term_list<tx const*> children) {
+  if (children.empty()) return epsilon_;
+  if (children.size() == 1) return children.front();
+  const bool nullable = children.strict_count() == 0;
+  return intern(tx_kind::concat, {}, nullptr, {}, std::move(children), 0, 0, nullable);
 }
 
 tx const* tx_factory::concat(tx const* a, tx const* b) {
@@ -124,9 +125,9 @@ tx const* tx_factory::union_(tx const* a, tx const* b) {
 const tx_derivative& tx_factory::derivative(tx const* term, ascii_char_set cls) {
   const derivative_key key{term->id, cls};
   const auto found = derivatives_.find(key);
-  if (found != derivatives_.end()) return *found->second;
-  auto computed = std::make_unique<tx_derivative>(compute_derivative(term, cls));
-  return *derivatives_.emplace(key, std::move(computed)).first->second;
+  if (found != derivatives_.end()) return found->second;
+  tx_derivative computed = compute_derivative(term, cls);
+  return derivatives_.emplace(key, std::move(computed)).first->second;
 }
 
 tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls) {
@@ -145,11 +146,12 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
       return result;
     }
     case tx_kind::concat: {
-      const auto& children = term->children;
       // What the nullable children skipped so far print when left unread.
       eot skip = eot::single({});
-      for (std::size_t i = 0; i < children.size(); ++i) {
-        const tx_derivative& d = derivative(children[i], cls);
+      std::size_t after = 0;
+      for (tx const* child : term->children) {
+        ++after;
+        const tx_derivative& d = derivative(child, cls);
         result.ambiguous = result.ambiguous || d.ambiguous;
         result.too_long = result.too_long || d.too_long;
         if (!d.moves.empty()) {
@@ -158,17 +160,20 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
           } else if (skip.kind == eot_kind::too_long) {
             result.too_long = true;
           } else {
+            // Each rest shares the term's children instead of copying them.
             for (const tx_move& move : d.moves) {
-              std::vector<tx const*> rest;
-              rest.reserve(children.size() - i);
-              rest.push_back(move.next);
-              rest.insert(rest.end(), children.begin() + static_cast<std::ptrdiff_t>(i) + 1, children.end());
-              result.moves.push_back({skip.text + move.output, concat(rest)});
+              term_list<tx const*>::builder rest;
+              if (move.next->kind == tx_kind::concat)
+                rest.add_from(move.next->children);
+              else if (move.next != epsilon_)
+                rest.add(move.next);
+              rest.add_from(term->children, after);
+              result.moves.push_back({skip.text + move.output, concat_of(rest.build())});
             }
           }
         }
-        if (!children[i]->nullable) break;
-        skip = eot::concat(skip, children[i]->get_eot());
+        if (!child->nullable) break;
+        skip = eot::concat(skip, child->get_eot());
       }
       return result;
     }

@@ -31,7 +31,7 @@ class tx_factory {
     ascii_char_set chars;
     rx const* subject;
     std::string rendering;
-    std::vector<tx const*> children;
+    term_list<tx const*> children;
     int min;
     int max;
     bool operator==(const tx_key& o) const noexcept {
@@ -66,7 +66,7 @@ class tx_factory {
   const std::vector<char>& rendering_characters() const noexcept { return rendering_characters_; }
 
   tx const* intern(tx_kind kind, ascii_char_set chars, rx const* subject, std::string rendering,
-                   std::vector<tx const*> children, int min, int max, bool nullable);
+                   term_list<tx const*> children, int min, int max, bool nullable);
 
   tx const* chars(ascii_char_set set);
   tx const* repl(rx const* subject, std::string_view rendering);
@@ -82,10 +82,15 @@ class tx_factory {
   tx_derivative compute_derivative(tx const* term, ascii_char_set cls);
 
  private:
+  // The concatenation of children that are neither empty, epsilon nor
+  // concatenations themselves.
+  tx const* concat_of(term_list<tx const*> children);
+
   rx_factory& subjects_;
   std::vector<std::unique_ptr<tx>> terms_;
   std::unordered_map<tx_key, tx const*, tx_key_hash> table_;
-  std::unordered_map<derivative_key, std::unique_ptr<tx_derivative>, derivative_key_hash> derivatives_;
+  // Nodes keep their values in place, so the references handed out stay valid.
+  std::unordered_map<derivative_key, tx_derivative, derivative_key_hash> derivatives_;
   std::vector<char> rendering_characters_;
   int next_id_ = 0;
   tx const* empty_ = nullptr;

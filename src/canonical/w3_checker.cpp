@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,77 @@ struct pair_state_hash {
 };
 
 bool has_copy_marker(const std::string& output) { return output.find(copy_marker) != std::string::npos; }
+
+// What the class split depends on, gathered in one pass over the moves of
+// a derivative: whether any output copies, whether all outputs are one
+// string, and whether all copying outputs are one string.
+struct output_summary {
+  const std::string* output = nullptr;  // the first output
+  bool uniform = true;
+  const std::string* copying = nullptr;  // the first output that copies
+  bool copying_uniform = true;
+
+  explicit output_summary(const tx_derivative& d) {
+    for (const tx_move& m : d.moves) {
+      if (output == nullptr)
+        output = &m.output;
+      else if (*output != m.output)
+        uniform = false;
+      if (!has_copy_marker(m.output)) continue;
+      if (copying == nullptr)
+        copying = &m.output;
+      else if (*copying != m.output)
+        copying_uniform = false;
+    }
+  }
+};
+
+// Whether some pair of moves, one from each side, has a copying output and
+// is either out of step or has two different outputs. Some move of `a`
+// that copies differs from some move of `b` unless all of b's outputs are
+// one string equal to every copying output of a; and the same the other
+// way round.
+bool must_split(const tx_derivative& da, const tx_derivative& db, bool in_step) {
+  const output_summary a(da);
+  const output_summary b(db);
+  if (!in_step) return a.copying != nullptr || b.copying != nullptr;
+  const auto one_sided = [](const output_summary& copier, const output_summary& other) {
+    return copier.copying != nullptr &&
+           !(other.uniform && copier.copying_uniform && *copier.copying == *other.output);
+  };
+  return one_sided(a, b) || one_sided(b, a);
+}
+
+// The first of every group of equal moves, in order. Equal moves lead to
+// equal successors, and pairs of first moves come before any pair they
+// stand for, so successors are still created in the same order.
+std::vector<const tx_move*> distinct_moves(const tx_derivative& d) {
+  struct move_hash {
+    std::size_t operator()(const tx_move* m) const noexcept {
+      return std::hash<std::string>()(m->output) * 31 + static_cast<std::size_t>(m->next->id);
+    }
+  };
+  struct move_equal {
+    bool operator()(const tx_move* x, const tx_move* y) const noexcept {
+      return x->next == y->next && x->output == y->output;
+    }
+  };
+  std::vector<const tx_move*> distinct;
+  distinct.reserve(d.moves.size());
+  // Most derivatives have a move or two: a scan finds repeats without
+  // building a table.
+  constexpr std::size_t scan_limit = 16;
+  if (d.moves.size() <= scan_limit) {
+    for (const tx_move& m : d.moves)
+      if (std::none_of(distinct.begin(), distinct.end(), [&m](const tx_move* x) { return move_equal()(x, &m); }))
+        distinct.push_back(&m);
+    return distinct;
+  }
+  std::unordered_set<const tx_move*, move_hash, move_equal> seen;
+  for (const tx_move& m : d.moves)
+    if (seen.insert(&m).second) distinct.push_back(&m);
+  return distinct;
+}
 
 class checker {
  public:
@@ -122,21 +194,21 @@ class checker {
     if (da.moves.empty() || db.moves.empty()) return true;
 
     const bool in_step = !state.diverged && state.first_pending.empty() && state.second_pending.empty();
-    for (const tx_move& ma : da.moves)
-      for (const tx_move& mb : db.moves)
-        if ((has_copy_marker(ma.output) || has_copy_marker(mb.output)) && (!in_step || ma.output != mb.output)) {
-          // Single characters are emitted literally, so this does not recur.
-          for (int i = 0; i < cls.size(); ++i)
-            if (!step(p, ascii_char_set::single(cls.at(i)))) return false;
-          return true;
-        }
+    if (must_split(da, db, in_step)) {
+      // Single characters are emitted literally, so this does not recur.
+      for (int i = 0; i < cls.size(); ++i)
+        if (!step(p, ascii_char_set::single(cls.at(i)))) return false;
+      return true;
+    }
 
-    for (const tx_move& ma : da.moves)
-      for (const tx_move& mb : db.moves) {
-        pair_state next{ma.next, mb.next, true, {}, {}};
+    const std::vector<const tx_move*> moves_a = distinct_moves(da);
+    const std::vector<const tx_move*> moves_b = &da == &db ? moves_a : distinct_moves(db);
+    for (const tx_move* ma : moves_a)
+      for (const tx_move* mb : moves_b) {
+        pair_state next{ma->next, mb->next, true, {}, {}};
         if (!state.diverged) {
-          const std::string x = state.first_pending + ma.output;
-          const std::string y = state.second_pending + mb.output;
+          const std::string x = state.first_pending + ma->output;
+          const std::string y = state.second_pending + mb->output;
           const std::size_t n = std::min(x.size(), y.size());
           if (x.compare(0, n, y, 0, n) == 0) {
             next.diverged = false;

@@ -1,0 +1,385 @@
+// The fuzzers' invariants. Every answer the library gives is checked against
+// another way of getting it (the class against the C interface, encode
+// against decode, a text against its canonical form), and every buffer the
+// caller hands in is checked for being written exactly as promised or not
+// at all. Buffers are allocated at their exact capacity so that the address
+// sanitizer sees any write past the end.
+#include "fuzz_checks.hpp"
+
+#include <velto/zarn.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <velto/zarn.hpp>
+
+namespace velto::detail {
+
+namespace {
+
+constexpr std::size_t max_texts = 64;
+constexpr char sentinel = '\xA5';
+constexpr std::size_t length_sentinel = 0xC0FFEE;
+// Larger than any canonical text, so a refusal cannot be blamed on room.
+constexpr std::size_t ample = 2100;
+
+// Keeps the first broken invariant. Messages are built only when needed:
+// building them for every passing check would cost more than the checks.
+class report {
+ public:
+  template <typename Describe>
+  bool expect(bool condition, Describe&& describe) {
+    if (!condition && text_.empty()) text_ = describe();
+    return condition;
+  }
+  bool broken() const { return !text_.empty(); }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// A text as it can be shown in a message: printable ASCII as it is, other
+// bytes as \xHH.
+std::string shown(std::string_view text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out = "'";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F && c != '\\') {
+      out.push_back(c);
+    } else {
+      out += "\\x";
+      out.push_back(digits[u >> 4]);
+      out.push_back(digits[u & 15]);
+    }
+  }
+  return out + "'";
+}
+
+// Writes a producer's result into a buffer of exactly `capacity` bytes.
+// `produce(buffer, capacity, length)` reports success; `terminated` forms
+// write a NUL after the text and report no length (length stays untouched).
+// With `expected` the text must come out whole whenever it fits, otherwise
+// the call must fail; a failure leaves every byte and reports length 0.
+template <typename Describe, typename Produce>
+void check_buffer(report& r, const Describe& what, std::size_t capacity, const std::optional<std::string>& expected,
+                  bool terminated, Produce produce) {
+  std::unique_ptr<char[]> buffer(new char[capacity]);
+  std::memset(buffer.get(), sentinel, capacity);
+  std::size_t length = length_sentinel;
+  const bool ok = produce(buffer.get(), capacity, length);
+  const auto where = [&] { return what() + " with capacity " + std::to_string(capacity); };
+  const std::size_t needed = expected ? expected->size() + (terminated ? 1 : 0) : 0;
+  const bool should = expected && capacity >= needed;
+  if (!r.expect(ok == should, [&] { return where() + (should ? " failed" : " succeeded"); })) return;
+  std::size_t untouched_from = 0;
+  if (ok) {
+    const std::size_t n = expected->size();
+    if (!terminated) r.expect(length == n, [&] { return where() + " reported length " + std::to_string(length); });
+    r.expect(std::string_view(buffer.get(), n) == *expected,
+             [&] { return where() + " wrote " + shown(std::string_view(buffer.get(), n)); });
+    if (terminated) r.expect(buffer[n] == '\0', [&] { return where() + " wrote no NUL"; });
+    untouched_from = needed;
+  } else if (!terminated) {
+    r.expect(length == 0, [&] { return where() + " failed with length " + std::to_string(length); });
+  }
+  for (std::size_t i = untouched_from; i < capacity; ++i)
+    if (!r.expect(buffer[i] == sentinel, [&] { return where() + " wrote byte " + std::to_string(i); })) return;
+}
+
+// The capacities that matter: for a text, exactly enough, one less and
+// none; for a failure, none, one and ample.
+template <typename Describe, typename Produce>
+void check_capacities(report& r, const Describe& what, const std::optional<std::string>& expected, bool terminated,
+                      Produce produce) {
+  if (!expected) {
+    for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, ample})
+      check_buffer(r, what, capacity, expected, terminated, produce);
+    return;
+  }
+  const std::size_t exact = expected->size() + (terminated ? 1 : 0);
+  check_buffer(r, what, exact, expected, terminated, produce);
+  if (exact > 0) check_buffer(r, what, exact - 1, expected, terminated, produce);
+  if (exact > 1) check_buffer(r, what, 0, expected, terminated, produce);
+}
+
+// The buffer forms of decoding, each expected to give `expected`.
+void check_decode_buffers(report& r, const zarn& z, const ::zarn* c, std::uint64_t value,
+                          const std::optional<std::string>& expected) {
+  const auto v = [value] { return std::to_string(value); };
+  check_capacities(
+      r, [&] { return "try_decode(" + v() + ") into a buffer"; }, expected, false,
+      [&](char* b, std::size_t n, std::size_t& length) { return z.try_decode(value, b, n, length); });
+  check_capacities(
+      r, [&] { return "zarn_decode(" + v() + ")"; }, expected, false,
+      [&](char* b, std::size_t n, std::size_t& length) { return zarn_decode(c, value, b, n, &length); });
+  check_capacities(
+      r, [&] { return "zarn_decode_cstr(" + v() + ")"; }, expected, true,
+      [&](char* b, std::size_t n, std::size_t&) { return zarn_decode_cstr(c, value, b, n); });
+}
+
+// The buffer forms of canonicalising; `text` holds no NUL.
+void check_canonical_buffers(report& r, const zarn& z, const ::zarn* c, const std::string& text,
+                             const std::optional<std::string>& expected) {
+  check_capacities(
+      r, [&] { return "try_canonical_form(" + shown(text) + ") into a buffer"; }, expected, false,
+      [&](char* b, std::size_t n, std::size_t& length) { return z.try_canonical_form(text, b, n, length); });
+  check_capacities(
+      r, [&] { return "zarn_canonical_form(" + shown(text) + ")"; }, expected, false,
+      [&](char* b, std::size_t n, std::size_t& length) {
+        return zarn_canonical_form(c, text.data(), text.size(), b, n, &length);
+      });
+  check_capacities(
+      r, [&] { return "zarn_canonical_form_cstr(" + shown(text) + ")"; }, expected, true,
+      [&](char* b, std::size_t n, std::size_t&) { return zarn_canonical_form_cstr(c, text.c_str(), b, n); });
+}
+
+void check_text(report& r, const zarn& z, const ::zarn* c, const std::string& text) {
+  const auto t = [&] { return shown(text); };
+  const bool accepted = z.accepts(text);
+  const std::uint64_t value = z.encode(text);
+  const std::optional<std::string> canonical = z.canonical_form(text);
+  r.expect(zarn_accepts(c, text.data(), text.size()) == accepted, [&] { return "zarn_accepts disagrees on " + t(); });
+  r.expect(zarn_accepts_cstr(c, text.c_str()) == accepted, [&] { return "zarn_accepts_cstr disagrees on " + t(); });
+  r.expect(zarn_encode(c, text.data(), text.size()) == value, [&] { return "zarn_encode disagrees on " + t(); });
+  r.expect(zarn_encode_cstr(c, text.c_str()) == value, [&] { return "zarn_encode_cstr disagrees on " + t(); });
+  std::string out = "unchanged";
+  const bool formed = z.try_canonical_form(text, out);
+  if (!accepted) {
+    r.expect(value == 0, [&] { return "refused text " + t() + " encodes to " + std::to_string(value); });
+    r.expect(!canonical, [&] { return "refused text " + t() + " has a canonical form " + shown(*canonical); });
+    r.expect(!formed && out == "unchanged",
+             [&] { return "try_canonical_form of refused text " + t() + " gave " + shown(out); });
+    check_canonical_buffers(r, z, c, text, std::nullopt);
+    return;
+  }
+  if (!r.expect(canonical.has_value(), [&] { return "accepted text " + t() + " has no canonical form"; })) return;
+  const std::string& form = *canonical;
+  const auto f = [&] { return shown(form); };
+  r.expect(formed && out == form,
+           [&] { return "try_canonical_form of " + t() + " gave " + shown(out) + ", not " + f(); });
+  r.expect(value >= 1 && value <= z.max_encoded_value(),
+           [&] { return "accepted text " + t() + " encodes to " + std::to_string(value); });
+  r.expect(form.size() <= z.max_length(), [&] { return "canonical form " + f() + " is longer than max_length"; });
+  r.expect(z.accepts(form), [&] { return "canonical form " + f() + " of " + t() + " is refused"; });
+  r.expect(z.canonical_form(form) == form,
+           [&] { return "canonical form " + f() + " of " + t() + " is not a fixed point"; });
+  r.expect(z.encode(form) == value,
+           [&] { return "encode(" + t() + ") differs from encode of its canonical form " + f(); });
+  std::string decoded = "unchanged";
+  r.expect(z.try_decode(value, decoded) && decoded == form,
+           [&] { return "decode(encode(" + t() + ")) gave " + shown(decoded) + ", not the canonical form " + f(); });
+  check_canonical_buffers(r, z, c, text, form);
+}
+
+void check_value(report& r, const zarn& z, const ::zarn* c, std::uint64_t value) {
+  const auto v = [value] { return std::to_string(value); };
+  const std::uint64_t max = z.max_encoded_value();
+  const bool in_range = value >= 1 && value <= max;
+  std::string out = "unchanged";
+  const bool decoded = z.try_decode(value, out);
+  if (!r.expect(decoded == in_range,
+                [&] { return "try_decode(" + v() + ") of 1.." + std::to_string(max) + " gave " + shown(out); }))
+    return;
+  if (!in_range) {
+    r.expect(out == "unchanged", [&] { return "failed try_decode(" + v() + ") changed its output"; });
+    try {
+      z.decode(value);
+      r.expect(false, [&] { return "decode(" + v() + ") did not throw"; });
+    } catch (const std::out_of_range& e) {
+      const std::string message = "This zarn encodes the values 1 to " + std::to_string(max) + ".";
+      r.expect(e.what() == message, [&] { return "decode(" + v() + ") threw '" + e.what() + "'"; });
+    }
+    check_decode_buffers(r, z, c, value, std::nullopt);
+    return;
+  }
+  const auto t = [&] { return shown(out); };
+  r.expect(out.size() <= z.max_length(), [&] { return "decode(" + v() + ") = " + t() + " is longer than max_length"; });
+  r.expect(z.encode(out) == value, [&] { return "encode(decode(" + v() + ")) = " + std::to_string(z.encode(out)); });
+  r.expect(z.accepts(out), [&] { return "decode(" + v() + ") = " + t() + " is refused"; });
+  r.expect(z.canonical_form(out) == out, [&] { return "decode(" + v() + ") = " + t() + " is not canonical"; });
+  r.expect(z.decode(value) == out, [&] { return "decode(" + v() + ") differs from try_decode"; });
+  check_decode_buffers(r, z, c, value, out);
+}
+
+std::uint64_t value_of(std::string_view text) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+    v |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  return v;
+}
+
+using c_handle = std::unique_ptr<::zarn, void (*)(::zarn*)>;
+
+c_handle c_parse(std::string_view pattern, ::zarn_error** error) {
+  return c_handle(zarn_parse(pattern.data(), pattern.size(), error), zarn_free);
+}
+
+// A compiled pattern, seen through both interfaces.
+void check_compiled(report& r, const zarn& z, const ::zarn* c, std::string_view pattern) {
+  r.expect(z.pattern() == pattern, [&] { return std::string("pattern() differs from the pattern compiled"); });
+  r.expect(std::string_view(zarn_pattern(c)) == pattern,
+           [&] { return std::string("zarn_pattern differs from the pattern compiled"); });
+  r.expect(z.max_encoded_value() >= 1, [&] { return std::string("a compiled pattern encodes no value"); });
+  r.expect(zarn_max_encoded_value(c) == z.max_encoded_value(),
+           [&] { return std::string("zarn_max_encoded_value disagrees"); });
+  r.expect(zarn_max_length(c) == z.max_length(), [&] { return std::string("zarn_max_length disagrees"); });
+}
+
+// A pattern compiled through both interfaces.
+struct compiled_pattern {
+  std::optional<zarn> z;
+  c_handle c{nullptr, zarn_free};
+
+  compiled_pattern() = default;
+  explicit compiled_pattern(std::string_view pattern) : z(zarn::try_parse(pattern)) {
+    if (z) c = c_parse(pattern, nullptr);
+  }
+};
+
+// The seed patterns are compiled once: most inputs use one of them.
+const std::vector<compiled_pattern>& seed_compilations() {
+  static const std::vector<compiled_pattern> compiled = [] {
+    std::vector<compiled_pattern> all;
+    for (const std::string_view pattern : operation_seed_patterns()) all.emplace_back(pattern);
+    return all;
+  }();
+  return compiled;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& operation_seed_patterns() {
+  static const std::vector<std::string_view> patterns = [] {
+    std::vector<std::string_view> p;
+    for (const standard_entry& e : zarn::all_standard_zarns()) p.push_back(e.pattern);
+    p.insert(p.end(), {
+                          "\\C[a-c]{1,3}\\s?!()\\9",
+                          "\\c\\X{2} (\\s|\\-|/)?!\\- #[0?0?1-250]",
+                          "(x|y)!x \\A{0,2} [ab]!a \\9",
+                          "#[00!1-120] (\\sKG)!?",
+                          "a(b|[bc]!b)?d",
+                          "()",
+                      });
+    return p;
+  }();
+  return patterns;
+}
+
+std::string check_parse(std::string_view input) {
+  report r;
+  zarn_error error{"unset", "unset", length_sentinel, length_sentinel};
+  const std::optional<zarn> compiled = zarn::try_parse(input, &error);
+  ::zarn_error* c_error = nullptr;
+  const c_handle c = c_parse(input, &c_error);
+  const std::unique_ptr<::zarn_error, void (*)(::zarn_error*)> c_error_owner(c_error, zarn_error_free);
+  if (!r.expect(compiled.has_value() == (c != nullptr),
+                [&] { return std::string("zarn_parse and try_parse disagree"); }))
+    return r.take();
+
+  if (compiled) {
+    r.expect(error.code == "unset" && error.offset == length_sentinel,
+             [&] { return std::string("a successful try_parse touched its record"); });
+    r.expect(c_error == nullptr, [&] { return std::string("a successful zarn_parse reported an error"); });
+    check_compiled(r, *compiled, c.get(), input);
+    for (const std::uint64_t value : {std::uint64_t{1}, compiled->max_encoded_value()}) {
+      std::string text;
+      if (!r.expect(compiled->try_decode(value, text),
+                    [&] { return std::string("decode(") + std::to_string(value) + ") failed"; }))
+        break;
+      r.expect(compiled->encode(text) == value,
+               [&] { return std::string("encode(decode(") + std::to_string(value) + ")) differs"; });
+      r.expect(compiled->canonical_form(text) == text,
+               [&] { return std::string("decode(") + std::to_string(value) + ") is not canonical"; });
+    }
+    return r.take();
+  }
+
+  const bool known_code = error.code.size() == 8 && error.code.compare(0, 5, "ZARN1") == 0 &&
+                          error.code.find_first_not_of("0123456789", 5) == std::string::npos &&
+                          error.code >= "ZARN1001" && error.code <= "ZARN1063";
+  r.expect(known_code, [&] { return std::string("unknown diagnostic code '") + error.code + "'"; });
+  r.expect(!error.message.empty(), [&] { return error.code + " has an empty message"; });
+  r.expect(error.message.find("{limit}") == std::string::npos, [&] { return error.code + " left its limit unfilled"; });
+  // The diagnostics that name the character found at a position keep their
+  // length of 1 when that position is the end of the pattern.
+  const bool names_character =
+      error.code == "ZARN1003" || error.code == "ZARN1005" || error.code == "ZARN1017" || error.code == "ZARN1019";
+  const bool inside = error.offset <= input.size() && error.length <= input.size() - error.offset;
+  const bool at_end = names_character && error.offset == input.size() && error.length == 1;
+  r.expect(inside || at_end, [&] {
+    return error.code + " covers " + std::to_string(error.offset) + "+" + std::to_string(error.length) +
+           " of a pattern of " + std::to_string(input.size()) + " bytes";
+  });
+  if (r.expect(c_error != nullptr, [&] { return std::string("zarn_parse reported no error"); })) {
+    r.expect(zarn_error_code(c_error) == error.code && zarn_error_message(c_error) == error.message &&
+                 zarn_error_offset(c_error) == error.offset && zarn_error_length(c_error) == error.length,
+             [&] { return std::string("zarn_parse reported a different diagnostic"); });
+  }
+  return r.take();
+}
+
+std::string check_operations(std::string_view input) {
+  if (input.empty()) return {};
+  report r;
+  const auto selector = static_cast<unsigned char>(input[0]);
+  std::string_view rest = input.substr(1);
+  std::string_view pattern;
+  const bool seeded = selector < 0x80;
+  if (seeded) {
+    const auto& seeds = operation_seed_patterns();
+    pattern = seeds[selector % seeds.size()];
+  } else {
+    const std::size_t end = rest.find('\0');
+    pattern = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  const compiled_pattern* compiled = nullptr;
+  compiled_pattern fresh;
+  if (seeded) {
+    compiled = &seed_compilations()[selector % operation_seed_patterns().size()];
+    if (!r.expect(compiled->z.has_value(),
+                  [&] { return std::string("the seed pattern ") + shown(pattern) + " is refused"; }))
+      return r.take();
+  } else {
+    fresh = compiled_pattern(pattern);
+    if (!fresh.z) return {};
+    compiled = &fresh;
+  }
+  const ::zarn* c = compiled->c.get();
+  if (!r.expect(c != nullptr, [&] { return std::string("zarn_parse refuses a pattern that try_parse compiles"); }))
+    return r.take();
+  const zarn& z = *compiled->z;
+  check_compiled(r, z, c, pattern);
+
+  const std::uint64_t max = z.max_encoded_value();
+  std::vector<std::uint64_t> values = {0, 1, max};
+  if (max < UINT64_MAX) values.push_back(max + 1);
+  std::size_t texts = 0;
+  while (texts < max_texts && !r.broken()) {
+    const std::size_t end = rest.find('\0');
+    const std::string text(rest.substr(0, end));
+    check_text(r, z, c, text);
+    const std::uint64_t v = value_of(text);
+    values.insert(values.end(), {v, v % max, v % max + 1});
+    ++texts;
+    if (end == std::string_view::npos) break;
+    rest = rest.substr(end + 1);
+  }
+  for (const std::uint64_t v : values) {
+    if (r.broken()) break;
+    check_value(r, z, c, v);
+  }
+  return r.take();
+}
+
+std::string check_fuzz_input(std::string_view target, std::string_view input) {
+  if (target == "parse") return check_parse(input);
+  if (target == "operations") return check_operations(input);
+  return "no fuzz target is named '" + std::string(target) + "'";
+}
+
+}  // namespace velto::detail

@@ -1,0 +1,41 @@
+// fuzz_checks: the invariants the fuzzers check, as plain functions, so that
+// the ordinary test suite can replay every saved input without libFuzzer.
+//
+// Each check takes the raw bytes of one input and returns an empty string
+// when every invariant holds, or a description of the first one broken.
+//
+//   check_parse       the bytes are a pattern: it compiles, or it is refused
+//                     with exactly one diagnostic ZARN1001..ZARN1063 whose
+//                     message is not empty and whose range lies inside the
+//                     pattern.
+//   check_operations  byte 0 chooses the pattern: below 0x80 one of
+//                     operation_seed_patterns() (byte 0 modulo their
+//                     number) and the texts start at byte 1; otherwise the
+//                     pattern is the bytes from 1 up to the first NUL and
+//                     the texts follow it. The texts are separated by NUL
+//                     bytes; each also names a value (its first eight bytes,
+//                     little-endian). Every text and value goes through the
+//                     class and the C interface, and the answers must agree
+//                     with each other: round trips, fixed points, buffers
+//                     written exactly or not at all.
+//
+//   std::string broken = check_operations(bytes);
+//   if (!broken.empty()) { report(broken); }
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto::detail {
+
+std::string check_parse(std::string_view input);
+std::string check_operations(std::string_view input);
+
+// The ten standard patterns and a few more that unify text.
+const std::vector<std::string_view>& operation_seed_patterns();
+
+// Runs the check of the named target ("parse" or "operations").
+std::string check_fuzz_input(std::string_view target, std::string_view input);
+
+}  // namespace velto::detail
