@@ -22,6 +22,7 @@
 #include "support/reference_language.hpp"
 
 #include <velto/zarn.hpp>
+#include "hand_machine.hpp"
 
 namespace velto::detail {
 namespace {
@@ -87,22 +88,6 @@ TEST(DenseEncoder, AgreesOnDelayedCopiesAndTheStandardPatterns) {
                         pattern);
   }
 }
-
-class hand_machine {
- public:
-  tx_state* add(std::optional<std::string> end_output = std::nullopt) {
-    auto s = std::make_unique<tx_state>();
-    s->id = m.states.size();
-    s->end_output = std::move(end_output);
-    m.states.push_back(std::move(s));
-    m.start = m.states.back().get();
-    return m.states.back().get();
-  }
-  static void link(tx_state* from, ascii_char_set chars, std::string output, const tx_state* to) {
-    from->transitions.push_back({chars, std::move(output), to});
-  }
-  tx_machine m;
-};
 
 ascii_char_set set_of(std::string_view members) {
   ascii_char_set s;

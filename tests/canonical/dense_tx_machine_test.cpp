@@ -19,6 +19,7 @@
 #include "support/near_misses.hpp"
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
+#include "hand_machine.hpp"
 
 namespace velto::detail {
 namespace {
@@ -104,22 +105,6 @@ TEST(DenseTxMachine, AgreesWithTheMachineOnDelayedCopies) {
     expect_same(*c->canonicaliser, tables, near_misses(testing::sample_canonical_texts(*c)), pattern);
   }
 }
-
-class hand_machine {
- public:
-  tx_state* add(std::optional<std::string> end_output = std::nullopt) {
-    auto s = std::make_unique<tx_state>();
-    s->id = m.states.size();
-    s->end_output = std::move(end_output);
-    m.states.push_back(std::move(s));
-    m.start = m.states.back().get();
-    return m.states.back().get();
-  }
-  static void link(tx_state* from, ascii_char_set chars, std::string output, const tx_state* to) {
-    from->transitions.push_back({chars, std::move(output), to});
-  }
-  tx_machine m;
-};
 
 // Ten digits written at the end, reaching nine back, and an x written as
 // twelve letters: neither fits a word, so both are spelt out, also as the
