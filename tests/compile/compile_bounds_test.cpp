@@ -6,51 +6,30 @@
 // or be refused with its exact code, and nesting must pass the whole
 // pipeline at the deepest level allowed. Megabyte patterns of the main
 // shapes must be answered too. How long each takes is recorded by
-// bench/compile_bounds.cpp, not asserted here.
+// bench/compile_bounds.cpp, not asserted here; both take the patterns from
+// bench/inputs/limit_patterns.cpp.
 #include <gtest/gtest.h>
 
 #include <velto/zarn.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "limit_patterns.hpp"
 
 namespace velto {
 namespace {
 
-std::string repeat(const std::string& unit, std::size_t times) {
-  std::string out;
-  out.reserve(unit.size() * times);
-  for (std::size_t i = 0; i < times; ++i) out += unit;
-  return out;
-}
+using detail::around;
+using detail::chains;
+using detail::run;
 
-// n copies of an element, as intervals of at most 99.
-std::string run(const std::string& element, int n) {
-  std::string out = repeat(element + "{99}", static_cast<std::size_t>(n / 99));
-  if (n % 99 != 0) out += element + "{" + std::to_string(n % 99) + "}";
-  return out;
-}
-
-// Alternatives X{38} for 54 characters X: the start term, 37 terms down each
-// chain and the empty text make exactly 2000 derivative states.
-std::string chains() {
-  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01";
-  std::string out;
-  for (const char c : letters) out += (out.empty() ? "" : "|") + std::string(1, c) + "{38}";
-  return out;
-}
-
-struct bound_case {
-  const char* name;
-  std::string pattern;
-  const char* code;  // nullptr: compiles
-};
-
-void expect_case(const bound_case& c) {
+void expect_case(const detail::limit_pattern& c) {
   SCOPED_TRACE(c.name);
   zarn_error error;
   const auto compiled = zarn::try_parse(c.pattern, &error);
-  if (c.code == nullptr) {
+  if (c.code.empty()) {
     EXPECT_TRUE(compiled.has_value()) << error.code << ": " << error.message;
   } else {
     ASSERT_FALSE(compiled.has_value());
@@ -59,28 +38,7 @@ void expect_case(const bound_case& c) {
 }
 
 TEST(CompileBounds, EachLimitIsReachedAndNotPassed) {
-  const std::vector<bound_case> cases = {
-      // Derivative states of a state map.
-      {"2000 derivative states", chains(), nullptr},
-      {"2001 derivative states", chains() + "|22", "ZARN1048"},
-      {"a literal of 1999 characters", std::string(1999, 'a'), nullptr},
-      {"a literal of 2000 characters", std::string(2000, 'a'), "ZARN1048"},
-      // Machine states plus reference depth: a copied letter, 1996 zeros and
-      // a kept space need 1999 states and refer back one character; one
-      // zero more needs 2000 states (as many as the maps and the check,
-      // which pass) and the depth tips it over.
-      {"a machine at 2000", "[ab]" + run("0", 1996) + " \\s!!", nullptr},
-      {"a machine at 2001", "[ab]" + run("0", 1997) + " \\s!!", "ZARN1049"},
-      // Pair states: the prefix makes two more pairs than machine states.
-      {"2000 pair states", "(ab|a!ac)" + run("0", 1995), nullptr},
-      {"2001 pair states", "(ab|a!ac)" + run("0", 1996), "ZARN1050"},
-      // Output lengths.
-      {"a rendering of 1999 characters", "((a{37}){54}a)!!", nullptr},
-      {"a rendering of 2000 characters", "((a{40}){50})!!", "ZARN1047"},
-      {"an end output of 1999 characters", "((a{37}){27})!!((b{37}){27}b)!!", nullptr},
-      {"an end output of 2000 characters", "((a{40}){25})!!((b{40}){25})!!", "ZARN1051"},
-  };
-  for (const bound_case& c : cases) expect_case(c);
+  for (const detail::limit_pattern& c : detail::budget_patterns()) expect_case(c);
 }
 
 TEST(CompileBounds, PatternsAtEveryLimitAtOnceStillWork) {
@@ -117,11 +75,6 @@ struct nested {
   std::string text;  // accepted
   std::string canonical;
 };
-
-// `levels` times open, then the core, then `levels` times close.
-std::string around(const std::string& open, const std::string& core, const std::string& close, int levels) {
-  return repeat(open, static_cast<std::size_t>(levels)) + core + repeat(close, static_cast<std::size_t>(levels));
-}
 
 nested shape(const char* name, const std::string& open, const std::string& core, const std::string& close,
              const std::string& text, const std::string& canonical) {
@@ -161,20 +114,14 @@ TEST(CompileBounds, ThousandLevelsPassTheWholePipelineAndOneMoreIsRefused) {
   }
 }
 
+// The shapes that answer quickly even under the sanitizers; the benchmark
+// times them all.
 TEST(CompileBounds, MegabytePatternsAreAnswered) {
-  constexpr std::size_t megabyte = std::size_t{1} << 20;
-  const auto fill = [](const std::string& unit, const std::string& tail = "") {
-    return repeat(unit, (megabyte - tail.size()) / unit.size()) + tail;
-  };
-  const std::vector<bound_case> cases = {
-      {"flat literal", fill("a"), "ZARN1048"},
-      {"flat literal after a unification", "\\s!!" + fill("a"), "ZARN1050"},
-      {"alternation", fill("ab|ba|", "cc"), nullptr},
-      {"alternation of unifications", fill("a!a|", "a"), nullptr},
-      {"nested groups", fill("(", "a"), "ZARN1063"},
-      {"groups nested 999 deep, one after another", fill(around("(", "a", ")", 999)), nullptr},
-  };
-  for (const bound_case& c : cases) expect_case(c);
+  const std::set<std::string> checked = {
+      "megabyte/literal",        "megabyte/literal_after_unification",    "megabyte/alternation",
+      "megabyte/nested_groups", "megabyte/alternation_of_unifications", "megabyte/groups_999_deep"};
+  for (const detail::limit_pattern& c : detail::megabyte_patterns())
+    if (checked.count(c.name) != 0) expect_case(c);
 }
 
 }  // namespace
