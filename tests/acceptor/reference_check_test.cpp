@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acceptor/codec.hpp"
+#include "support/near_misses.hpp"
 #include "support/pattern_printer.hpp"
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
@@ -89,15 +90,7 @@ std::set<std::string> probes_for(const std::set<std::string>& language, const st
   out.insert("\x80");
   std::vector<std::string> sample(language.begin(), language.end());
   for (std::size_t n = 0; n < 8 && n < language.size(); ++n) {
-    const std::string& t = sample[random.below(sample.size())];
-    for (std::size_t i = 0; i <= t.size(); ++i) {
-      out.insert(t.substr(0, i));
-      if (i < t.size()) out.insert(t.substr(0, i) + t.substr(i + 1));
-      for (const char c : edits) {
-        out.insert(t.substr(0, i) + c + t.substr(i));
-        if (i < t.size()) out.insert(t.substr(0, i) + c + t.substr(i + 1));
-      }
-    }
+    insert_single_edits(out, sample[random.below(sample.size())], edits);
   }
   return out;
 }

@@ -29,6 +29,7 @@
 #include <vector>
 #include <velto/zarn.hpp>
 
+#include "support/near_misses.hpp"
 #include "support/pattern_printer.hpp"
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
@@ -99,15 +100,7 @@ std::vector<std::string> near_misses(const std::set<std::string>& accepted, cons
                                      random_ast& generator) {
   static const std::string alphabet = "abAB019 -!(zZ\x80";
   std::set<std::string> texts(earlier.begin(), earlier.end());
-  for (const std::string& t : accepted)
-    for (std::size_t i = 0; i <= t.size(); ++i) {
-      texts.insert(t.substr(0, i));
-      if (i < t.size()) texts.insert(t.substr(0, i) + t.substr(i + 1));
-      for (const char c : alphabet) {
-        texts.insert(t.substr(0, i) + c + t.substr(i));
-        if (i < t.size()) texts.insert(t.substr(0, i) + c + t.substr(i + 1));
-      }
-    }
+  for (const std::string& t : accepted) insert_single_edits(texts, t, alphabet);
   std::vector<std::string> all(texts.begin(), texts.end());
   if (all.size() <= near_misses_per_pattern) return all;
   std::vector<std::string> chosen;

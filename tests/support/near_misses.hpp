@@ -12,8 +12,13 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace velto::detail {
+
+// Adds to `out` the prefixes of `text`, and `text` with one byte deleted,
+// and with one byte of `alphabet` inserted or put in place of one of its own.
+void insert_single_edits(std::set<std::string>& out, const std::string& text, std::string_view alphabet);
 
 // The seeds and the texts near them; at most `limit` seeds are used.
 std::set<std::string> near_misses(const std::set<std::string>& seeds, std::size_t limit = 200);
