@@ -2,9 +2,8 @@
 // pattern, turning a lookup the table cannot answer into a usage error.
 #include "pattern_source.hpp"
 
-#include <stdexcept>
-
 #include "command_status.hpp"
+#include "compile/standard_table.hpp"
 
 namespace velto::detail {
 
@@ -14,14 +13,14 @@ std::pair<std::string_view, std::string_view> split_standard_name(std::string_vi
   return {name.substr(0, colon), name.substr(colon + 1)};
 }
 
-velto::zarn standard_pattern(std::string_view name) {
+const standard_entry& standard_row(std::string_view name) {
   const auto [id, variant] = split_standard_name(name);
-  try {
-    return velto::zarn::standard_zarn(id, variant);
-  } catch (const std::invalid_argument& e) {
-    throw usage_error(e.what());
-  }
+  const standard_entry* row = find_standard_entry(id, variant);
+  if (row == nullptr) throw usage_error(missing_standard_message(id, variant));
+  return *row;
 }
+
+velto::zarn standard_pattern(std::string_view name) { return velto::zarn::parse(standard_row(name).pattern); }
 
 std::optional<velto::zarn> compile_pattern(const pattern_source& source, velto::zarn_error& error) {
   if (source.pattern && source.standard) throw usage_error("Give either a PATTERN or --standard, not both.");

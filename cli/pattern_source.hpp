@@ -15,8 +15,12 @@ namespace velto::detail {
 // which the table reads as "default".
 std::pair<std::string_view, std::string_view> split_standard_name(std::string_view name);
 
-// The standard pattern named "ID[:VARIANT]", compiled. Throws usage_error
+// The row of the standard pattern named "ID[:VARIANT]". Throws usage_error
 // with the library's message when the table has no such row.
+const standard_entry& standard_row(std::string_view name);
+
+// The standard pattern named "ID[:VARIANT]", compiled; as standard_row when
+// the table has no such row.
 velto::zarn standard_pattern(std::string_view name);
 
 // What a command was given to name its pattern. Exactly one of the two must

@@ -53,7 +53,7 @@ void list_aligned(const std::vector<velto::standard_entry>& table) {
 
 int run_standard(const std::optional<std::string>& name, bool tsv) {
   if (name) {
-    std::cout << standard_pattern(*name).pattern() << '\n';
+    std::cout << standard_row(*name).pattern << '\n';
   } else if (tsv) {
     list_tsv(velto::zarn::all_standard_zarns());
   } else {
