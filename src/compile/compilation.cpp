@@ -44,8 +44,7 @@ compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_t
 
 std::uint64_t compilation::encode_in_two_walks(std::string_view text) const noexcept {
   char buffer[dense_tx_machine::scratch_size];
-  const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, buffer)
-                                    : canonicaliser->canonicalise(text, buffer);
+  const int n = write_canonical(text, buffer);
   if (n < 0) return 0;
   return ranker_->encode(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
@@ -66,18 +65,10 @@ int compilation::canonicalise(std::string_view text, char* buffer) const noexcep
   return canonicalise_within(text, buffer, working_buffer_size);
 }
 
-int compilation::canonicalise_without_table(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
-  if (!canonicaliser) {
-    // An accepted text is its own canonical form.
-    if (text.size() > capacity || !accepts(text)) return -1;
-    if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
-    return static_cast<int>(text.size());
-  }
-  char scratch[working_buffer_size];
-  const int n = canonicaliser->canonicalise(text, scratch);
-  if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
-  if (n > 0) std::memcpy(buffer, scratch, static_cast<std::size_t>(n));
-  return n;
+int compilation::accepted_text_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
+  if (text.size() > capacity || !accepts(text)) return -1;
+  if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
+  return static_cast<int>(text.size());
 }
 
 bool compilation::try_get_canonical_form(std::string_view text, std::string& out) const {
@@ -87,8 +78,7 @@ bool compilation::try_get_canonical_form(std::string_view text, std::string& out
     return true;
   }
   char scratch[dense_tx_machine::scratch_size];
-  const int n = fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, scratch)
-                                    : canonicaliser->canonicalise(text, scratch);
+  const int n = write_canonical(text, scratch);
   if (n < 0) return false;
   out.assign(scratch, static_cast<std::size_t>(n));
   return true;

@@ -56,11 +56,11 @@ class compilation {
   // nothing written, when the text is refused or its canonical form does not
   // fit. Inline, as the public buffer form is little more than this.
   int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
-    if (!fast_canonicaliser_) return canonicalise_without_table(text, buffer, capacity);
+    if (!canonicaliser) return accepted_text_within(text, buffer, capacity);
     // The walk writes as it reads, before it knows whether the text is
     // accepted, so it writes to scratch and the result is copied once it is.
     char scratch[dense_tx_machine::scratch_size];
-    const int n = fast_canonicaliser_->write_canonical(text, scratch);
+    const int n = write_canonical(text, scratch);
     if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
     dense_tx_machine::copy_out(buffer, scratch, static_cast<std::size_t>(n));
     return n;
@@ -72,8 +72,15 @@ class compilation {
 
  private:
   std::uint64_t encode_in_two_walks(std::string_view text) const noexcept;
-  // canonicalise_within without a walking table of a canonicaliser.
-  int canonicalise_without_table(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
+  // canonicalise_within without a canonicaliser: the text itself when it is
+  // accepted and fits.
+  int accepted_text_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
+  // The canonicaliser's output for `text` in `scratch` (dense_tx_machine::scratch_size
+  // characters), by its walking table when it has one; -1 when refused.
+  int write_canonical(std::string_view text, char* scratch) const noexcept {
+    return fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, scratch)
+                               : canonicaliser->canonicalise(text, scratch);
+  }
 
   // Walking tables of the machines above, built once here so that the
   // operations run table walks instead of transition scans (see dense_map,
