@@ -4,31 +4,12 @@
 
 namespace velto::detail {
 
-namespace {
-
-// The number of characters that take a transition; the end transition
-// counts once.
-std::uint64_t width(const transition& t) noexcept {
-  return t.chars.empty() ? 1 : static_cast<std::uint64_t>(t.chars.size());
-}
-
-}  // namespace
-
 std::uint64_t codec::encode(const state_map& map, std::string_view text) noexcept {
   std::uint64_t sum = 0;
   const state* current = map.start;
   for (const char c : text) {
-    const transition* chosen = nullptr;
-    for (const transition& t : current->transitions) {
-      if (t.chars.contains(c)) {
-        chosen = &t;
-        break;
-      }
-      sum += width(t) * t.target->count;
-    }
-    if (chosen == nullptr) return 0;
-    sum += static_cast<std::uint64_t>(chosen->chars.count_below(c)) * chosen->target->count;
-    current = chosen->target;
+    current = step(current, c, sum);
+    if (current == nullptr) return 0;
   }
   if (!current->accepting()) return 0;
   return sum + 1;

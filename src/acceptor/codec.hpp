@@ -19,6 +19,25 @@ class codec {
   // Writes the text of the value (no NUL) and returns its length, or -1 for
   // 0 or a value above the start count. The buffer must hold the longest text.
   static int decode(const state_map& map, std::uint64_t value, char* buffer) noexcept;
+
+  // One step of encode: the state after c, adding to `rank` what the
+  // transitions before c's and the characters below c in it contribute;
+  // null when the state has no transition on c.
+  static const state* step(const state* from, char c, std::uint64_t& rank) noexcept {
+    for (const transition& t : from->transitions) {
+      if (t.chars.contains(c)) {
+        rank += static_cast<std::uint64_t>(t.chars.count_below(c)) * t.target->count;
+        return t.target;
+      }
+      rank += width(t) * t.target->count;
+    }
+    return nullptr;
+  }
+  // The number of characters that take a transition; the end transition
+  // counts once.
+  static std::uint64_t width(const transition& t) noexcept {
+    return t.chars.empty() ? 1 : static_cast<std::uint64_t>(t.chars.size());
+  }
 };
 
 }  // namespace velto::detail

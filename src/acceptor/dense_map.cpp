@@ -1,6 +1,10 @@
 // Building the walking table of a state map, and the two walks over it.
 #include "acceptor/dense_map.hpp"
 
+#include <vector>
+
+#include "acceptor/codec.hpp"
+
 namespace velto::detail {
 
 namespace {
@@ -11,12 +15,6 @@ byte_classes classes_of(const state_map& map) {
     for (const transition& t : s->transitions)
       if (!t.chars.empty()) sets.push_back(t.chars);
   return byte_classes(sets);
-}
-
-// The number of characters that take a transition; the end transition
-// counts once.
-std::uint64_t width(const transition& t) noexcept {
-  return t.chars.empty() ? 1 : static_cast<std::uint64_t>(t.chars.size());
 }
 
 }  // namespace
@@ -43,7 +41,7 @@ dense_map::dense_map(const state_map& map, bool ranked) : classes_(classes_of(ma
             rank_[r + k] = before + static_cast<std::uint64_t>(t.chars.count_below(first)) * t.target->count;
         }
       }
-      before += width(t) * t.target->count;
+      before += codec::width(t) * t.target->count;
     }
   }
   start_ = row(map.start);

@@ -118,7 +118,8 @@ rx const* rx_factory::union_(array_view<rx const*> list) {
       for (rx const* grandchild : u->children) keep(grandchild);
     previous = u;
   }
-  std::sort(kept.begin(), kept.end(), [](rx const* x, rx const* y) { return x->id < y->id; });  if (kept.empty()) return empty_;
+  std::sort(kept.begin(), kept.end(), [](rx const* x, rx const* y) { return x->id < y->id; });
+  if (kept.empty()) return empty_;
   if (kept.size() == 1) return kept.front();
   bool nullable = false;
   long long height = 0;

@@ -2,6 +2,9 @@
 // byte the transition whose set holds it.
 #include "acceptor/state_map.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace velto::detail {
 
 bool state_map::accepts(std::string_view text) const noexcept {
@@ -19,6 +22,18 @@ bool state_map::accepts(std::string_view text) const noexcept {
     current = next;
   }
   return current->accepting();
+}
+
+// Targets have smaller indices, so one ascending pass sees every target
+// before its sources.
+std::size_t longest_text(const state_map& map) {
+  std::vector<std::size_t> longest(map.states.size(), 0);
+  for (const auto& s : map.states) {
+    std::size_t& here = longest[static_cast<std::size_t>(s->index)];
+    for (const transition& t : s->transitions)
+      if (!t.chars.empty()) here = std::max(here, longest[static_cast<std::size_t>(t.target->index)] + 1);
+  }
+  return longest[static_cast<std::size_t>(map.start->index)];
 }
 
 }  // namespace velto::detail

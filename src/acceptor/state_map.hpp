@@ -6,6 +6,7 @@
 // the number of strings accepted from it, so ranking a text is one walk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -38,5 +39,8 @@ class state_map {
 
   bool accepts(std::string_view text) const noexcept;
 };
+
+// The length of the longest text the map accepts (the map has a start).
+std::size_t longest_text(const state_map& map);
 
 }  // namespace velto::detail

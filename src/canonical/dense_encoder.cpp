@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "acceptor/codec.hpp"
 #include "canonical/tx_machine_shape.hpp"
 
 namespace velto::detail {
@@ -19,40 +20,12 @@ namespace {
 // Ages the window holds: the character just read and seven before it.
 constexpr std::size_t window_ages = 8;
 
-std::uint64_t width(const transition& t) noexcept {
-  return t.chars.empty() ? 1 : static_cast<std::uint64_t>(t.chars.size());
-}
-
-// One step of the codec: the state after c, adding to `rank` what the codec
-// adds for it; null when the state has no transition on c.
-const state* rank_step(const state* q, char c, std::uint64_t& rank) noexcept {
-  for (const transition& t : q->transitions) {
-    if (t.chars.contains(c)) {
-      rank += static_cast<std::uint64_t>(t.chars.count_below(c)) * t.target->count;
-      return t.target;
-    }
-    rank += width(t) * t.target->count;
-  }
-  return nullptr;
-}
-
 std::vector<ascii_char_set> sets_of(const state_map& map) {
   std::vector<ascii_char_set> sets;
   for (const auto& s : map.states)
     for (const transition& t : s->transitions)
       if (!t.chars.empty()) sets.push_back(t.chars);
   return sets;
-}
-
-// The longest text of the map; targets have smaller indices.
-std::size_t longest_text(const state_map& map) {
-  std::vector<std::size_t> longest(map.states.size(), 0);
-  for (const auto& s : map.states) {
-    std::size_t& here = longest[static_cast<std::size_t>(s->index)];
-    for (const transition& t : s->transitions)
-      if (!t.chars.empty()) here = std::max(here, longest[static_cast<std::size_t>(t.target->index)] + 1);
-  }
-  return longest[static_cast<std::size_t>(map.start->index)];
 }
 
 // A row: the machine's state, the canonical map's state, and the canonical
@@ -140,19 +113,19 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       if (out.canonical == nullptr) return true;
       const int age = units.ages[u];
       if (age < 0) {
-        out.canonical = rank_step(out.canonical, units.literals[u], out.base);
+        out.canonical = codec::step(out.canonical, units.literals[u], out.base);
         continue;
       }
       const std::size_t back = current ? static_cast<std::size_t>(age) - 1 : static_cast<std::size_t>(age);
       if (current && age == 0) {
         const auto c = representative(*current);
-        out.canonical = c ? rank_step(out.canonical, *c, out.base) : nullptr;
+        out.canonical = c ? codec::step(out.canonical, *c, out.base) : nullptr;
         if (out.canonical != nullptr) out.current += out.canonical->count;
         continue;
       }
       if (back >= recent.size()) return false;
       const auto c = representative(recent[back]);
-      out.canonical = c ? rank_step(out.canonical, *c, out.base) : nullptr;
+      out.canonical = c ? codec::step(out.canonical, *c, out.base) : nullptr;
       if (out.canonical != nullptr) {
         out.older[static_cast<std::size_t>(age)] += out.canonical->count;
         out.used[static_cast<std::size_t>(age)] = true;

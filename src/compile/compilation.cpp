@@ -2,30 +2,11 @@
 // canonical forms over the compilation's machines.
 #include "compile/compilation.hpp"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "acceptor/codec.hpp"
 
 namespace velto::detail {
-
-namespace {
-
-// Longest canonical text: targets have smaller indices, so one ascending pass
-// sees every target before its sources.
-std::size_t longest_text(const state_map& map) {
-  std::vector<std::size_t> longest(map.states.size(), 0);
-  for (const auto& s : map.states) {
-    std::size_t best = 0;
-    for (const transition& t : s->transitions)
-      if (!t.chars.empty()) best = std::max(best, longest[static_cast<std::size_t>(t.target->index)] + 1);
-    longest[static_cast<std::size_t>(s->index)] = best;
-  }
-  return longest[static_cast<std::size_t>(map.start->index)];
-}
-
-}  // namespace
 
 compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_tree,
                          std::unique_ptr<state_map> accepted, std::unique_ptr<state_map> canonical,
