@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "acceptor/codec.hpp"
+#include "support/near_misses.hpp"
 #include "support/random_ast.hpp"
 #include "trees.hpp"
 
@@ -31,14 +32,7 @@ std::set<std::string> probes(const state_map& map, std::uint64_t cap) {
     const int n = codec::decode(map, v, buffer);
     const std::string t(buffer, static_cast<std::size_t>(n));
     texts.insert(t + t + t + t + t + t + t + t + t);
-    for (std::size_t i = 0; i <= t.size(); ++i) {
-      texts.insert(t.substr(0, i));
-      if (i < t.size()) texts.insert(t.substr(0, i) + t.substr(i + 1));
-      for (char c : alphabet) {
-        texts.insert(t.substr(0, i) + c + t.substr(i));
-        if (i < t.size()) texts.insert(t.substr(0, i) + c + t.substr(i + 1));
-      }
-    }
+    insert_single_edits(texts, t, alphabet);
   }
   return texts;
 }

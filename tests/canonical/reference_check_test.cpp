@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine_checks.hpp"
+#include "support/near_misses.hpp"
 #include "support/pattern_printer.hpp"
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
@@ -23,19 +24,10 @@ constexpr std::size_t relation_cap = 400;
 // Texts near the accepted ones that the machine must judge like the
 // reference: prefixes, one-character deletions, insertions and
 // substitutions, and a byte from 0x80 put anywhere.
-std::set<std::string> near_misses(const std::set<std::string>& accepted) {
+std::set<std::string> single_edits_of(const std::set<std::string>& accepted) {
   static const std::string alphabet = "abAB019 -!(z\x80\xFF";
   std::set<std::string> texts;
-  for (const std::string& t : accepted) {
-    for (std::size_t i = 0; i <= t.size(); ++i) {
-      texts.insert(t.substr(0, i));
-      if (i < t.size()) texts.insert(t.substr(0, i) + t.substr(i + 1));
-      for (char c : alphabet) {
-        texts.insert(t.substr(0, i) + c + t.substr(i));
-        if (i < t.size()) texts.insert(t.substr(0, i) + c + t.substr(i + 1));
-      }
-    }
-  }
+  for (const std::string& t : accepted) insert_single_edits(texts, t, alphabet);
   return texts;
 }
 
@@ -101,7 +93,7 @@ TEST(reference_check, CheckAndMachineAgreeWithTheReference) {
       ASSERT_EQ(forms.size(), 1U);
       EXPECT_EQ(result.canonical_form(text), forms.front()) << "text '" << text << "'";
     }
-    std::set<std::string> others = near_misses(language->accepted());
+    std::set<std::string> others = single_edits_of(language->accepted());
     others.insert(earlier_texts.begin(), earlier_texts.end());
     for (const std::string& text : others) {
       if (language->accepted().count(text) != 0) continue;
