@@ -1,0 +1,288 @@
+// Vectorised operations for R. Encoded values cross into R as integer
+// vectors when the zarn's maximum fits in 31 bits and as doubles otherwise,
+// decided by the zarn alone. Each result is allocated once at its final
+// length; the loops that make strings run inside one unwind protection and
+// keep only trivially destructible state, so an R error there skips no
+// destructor.
+#include "operations.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include <cpp11/doubles.hpp>
+#include <cpp11/integers.hpp>
+#include <cpp11/list.hpp>
+#include <cpp11/logicals.hpp>
+#include <cpp11/named_arg.hpp>
+#include <cpp11/protect.hpp>
+#include <cpp11/strings.hpp>
+
+#include "handle.hpp"
+
+using velto::zarn;
+using velto::detail::look_up_handle;
+
+namespace {
+
+constexpr std::uint64_t largest_int = 2147483647;
+constexpr std::uint64_t largest_exact_double = std::uint64_t{1} << 53;
+constexpr double two_to_64 = 18446744073709551616.0;
+
+std::string_view bytes_of(SEXP element) {
+  return {CHAR(element), static_cast<std::size_t>(LENGTH(element))};
+}
+
+// The elements of a character vector; reading them may materialise an
+// ALTREP vector, which allocates.
+const SEXP* elements_of(SEXP strings) {
+  return cpp11::unwind_protect([&] { return STRING_PTR_RO(strings); });
+}
+
+bool values_are_integers(const zarn& z) { return z.max_encoded_value() <= largest_int; }
+
+// A value vector of n elements, filled by value_at(i).
+template <typename ValueAt>
+cpp11::sexp value_vector(const zarn& z, R_xlen_t n, ValueAt value_at) {
+  if (values_are_integers(z)) {
+    cpp11::writable::integers out(n);
+    int* p = INTEGER(out);
+    for (R_xlen_t i = 0; i < n; ++i) p[i] = static_cast<int>(value_at(i));
+    return out;
+  }
+  cpp11::writable::doubles out(n);
+  double* p = REAL(out);
+  for (R_xlen_t i = 0; i < n; ++i) p[i] = static_cast<double>(value_at(i));
+  return out;
+}
+
+// One element of `values` read as a number, or missing.
+struct value_element {
+  bool missing;
+  double number;
+};
+
+class value_reader {
+ public:
+  value_reader(SEXP values, const std::string& name) : values_(values) {
+    if (TYPEOF(values) == INTSXP) {
+      integers_ = INTEGER_RO(values);
+    } else if (TYPEOF(values) == REALSXP) {
+      doubles_ = REAL_RO(values);
+    } else {
+      cpp11::stop("`%s` must be integer or double.", name.c_str());
+    }
+  }
+
+  R_xlen_t size() const { return Rf_xlength(values_); }
+
+  value_element operator[](R_xlen_t i) const {
+    if (integers_ != nullptr)
+      return {integers_[i] == NA_INTEGER, static_cast<double>(integers_[i])};
+    return {std::isnan(doubles_[i]), doubles_[i]};
+  }
+
+ private:
+  SEXP values_;
+  const int* integers_ = nullptr;
+  const double* doubles_ = nullptr;
+};
+
+// A checked element as an encoded value (missing elements give 0).
+std::uint64_t to_value(value_element e) {
+  return e.missing ? 0 : static_cast<std::uint64_t>(e.number);
+}
+
+std::string seventeen_digits(double number) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", number);
+  return text;
+}
+
+// Stops at the first element that is not an encoded value of `z`, with the
+// element's label and number in the message.
+void check_values(const zarn& z, const value_reader& values, const std::string& name, bool allow_missing) {
+  const double max = static_cast<double>(z.max_encoded_value());
+  for (R_xlen_t i = 0; i < values.size(); ++i) {
+    const value_element e = values[i];
+    if (e.missing && allow_missing) continue;
+    bool fails = e.missing || !std::isfinite(e.number) || e.number != std::trunc(e.number) || e.number < 0;
+    // The rounded maximum only screens: values near it are compared exactly.
+    if (!fails && e.number >= max)
+      fails = e.number >= two_to_64 || static_cast<std::uint64_t>(e.number) > z.max_encoded_value();
+    if (!fails) continue;
+
+    const std::string label = name + "[" + std::to_string(i + 1) + "]";
+    if (e.missing)
+      cpp11::stop("%s is NA, but encoded values are never NA. Use 0 for text that is not valid.", label.c_str());
+    const std::string number = seventeen_digits(e.number);
+    if (!std::isfinite(e.number) || e.number != std::trunc(e.number))
+      cpp11::stop("%s is %s, which is not a whole number.", label.c_str(), number.c_str());
+    if (e.number < 0) cpp11::stop("%s is %s, which is negative.", label.c_str(), number.c_str());
+    const std::string maximum = std::to_string(z.max_encoded_value());
+    cpp11::stop("%s is %s, above the zarn's maximum encoded value of %s.", label.c_str(), number.c_str(),
+                maximum.c_str());
+  }
+}
+
+cpp11::sexp one_string(std::string_view text) {
+  cpp11::writable::strings out(static_cast<R_xlen_t>(1));
+  SEXP element = cpp11::safe[Rf_mkCharLenCE](text.data(), static_cast<int>(text.size()), CE_UTF8);
+  SET_STRING_ELT(out, 0, element);
+  return out;
+}
+
+}  // namespace
+
+cpp11::sexp cpp_zarn_parse(cpp11::r_vector<cpp11::r_string> pattern) {
+  using namespace cpp11::literals;
+  SEXP strings = pattern;
+  if (Rf_xlength(strings) == 0 || STRING_ELT(strings, 0) == NA_STRING)
+    throw std::invalid_argument("The pattern is missing: give one string.");
+  const std::string_view text = bytes_of(STRING_ELT(strings, 0));
+
+  velto::zarn_error error;
+  auto compiled = zarn::try_parse(text, &error);
+  if (compiled) return cpp11::writable::list({"pointer"_nm = velto::detail::make_handle(*compiled)});
+
+  const std::string summary = velto::zarn_format_error(error).what();
+  return cpp11::writable::list({"code"_nm = error.code, "message"_nm = error.message,
+                                "offset"_nm = static_cast<double>(error.offset),
+                                "length"_nm = static_cast<double>(error.length), "summary"_nm = summary});
+}
+
+cpp11::sexp cpp_zarn_accepts(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
+  const auto& z = look_up_handle(zarn);
+  const R_xlen_t n = Rf_xlength(text);
+  const SEXP* in = elements_of(text);
+  cpp11::writable::logicals out(n);
+  int* p = LOGICAL(out);
+  for (R_xlen_t i = 0; i < n; ++i) p[i] = in[i] != NA_STRING && z.accepts(bytes_of(in[i]));
+  return out;
+}
+
+cpp11::sexp cpp_zarn_encode(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
+  const auto& z = look_up_handle(zarn);
+  const SEXP* in = elements_of(text);
+  return value_vector(z, Rf_xlength(text), [&](R_xlen_t i) -> std::uint64_t {
+    return in[i] == NA_STRING ? 0 : z.encode(bytes_of(in[i]));
+  });
+}
+
+cpp11::sexp cpp_zarn_canonical_form(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
+  const auto& z = look_up_handle(zarn);
+  const R_xlen_t n = Rf_xlength(text);
+  const SEXP* in = elements_of(text);
+  cpp11::writable::strings out(n);
+  std::vector<char> buffer(z.max_length() + 1);
+  SEXP result = out;
+  char* const data = buffer.data();
+  const std::size_t capacity = buffer.size();
+  cpp11::unwind_protect([&] {
+    for (R_xlen_t i = 0; i < n; ++i) {
+      const SEXP element = in[i];
+      std::size_t length = 0;
+      if (element == NA_STRING || !z.try_canonical_form(bytes_of(element), data, capacity, length)) {
+        SET_STRING_ELT(result, i, NA_STRING);
+        continue;
+      }
+      // Text already in canonical form keeps its string: accepted text is
+      // ASCII, so the input's string is the one a new string would be.
+      const bool same = static_cast<std::size_t>(LENGTH(element)) == length &&
+                        std::memcmp(CHAR(element), data, length) == 0;
+      SET_STRING_ELT(result, i, same ? element : Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8));
+    }
+    return R_NilValue;
+  });
+  return out;
+}
+
+cpp11::sexp cpp_zarn_decode(SEXP zarn, SEXP values, std::string name) {
+  const auto& z = look_up_handle(zarn);
+  const value_reader reader(values, name);
+  check_values(z, reader, name, true);
+  const R_xlen_t n = reader.size();
+  cpp11::writable::strings out(n);
+  std::vector<char> buffer(z.max_length() + 1);
+  SEXP result = out;
+  char* const data = buffer.data();
+  const std::size_t capacity = buffer.size();
+  cpp11::unwind_protect([&] {
+    for (R_xlen_t i = 0; i < n; ++i) {
+      const std::uint64_t value = to_value(reader[i]);
+      std::size_t length = 0;
+      if (value == 0 || !z.try_decode(value, data, capacity, length))
+        SET_STRING_ELT(result, i, NA_STRING);
+      else
+        SET_STRING_ELT(result, i, Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8));
+    }
+    return R_NilValue;
+  });
+  return out;
+}
+
+cpp11::sexp cpp_zarn_check_values(SEXP zarn, SEXP values, std::string name) {
+  const auto& z = look_up_handle(zarn);
+  const value_reader reader(values, name);
+  check_values(z, reader, name, false);
+  return value_vector(z, reader.size(), [&](R_xlen_t i) { return to_value(reader[i]); });
+}
+
+double cpp_zarn_max_encoded_value(SEXP zarn) {
+  return static_cast<double>(look_up_handle(zarn).max_encoded_value());
+}
+
+std::string cpp_zarn_max_encoded_value_text(SEXP zarn) {
+  return std::to_string(look_up_handle(zarn).max_encoded_value());
+}
+
+int cpp_zarn_max_length(SEXP zarn) { return static_cast<int>(look_up_handle(zarn).max_length()); }
+
+int cpp_zarn_storage(SEXP zarn) {
+  const std::uint64_t max = look_up_handle(zarn).max_encoded_value();
+  if (max <= largest_int) return 0;
+  return max <= largest_exact_double ? 1 : 2;
+}
+
+cpp11::sexp cpp_zarn_standard_pattern(cpp11::r_vector<cpp11::r_string> id,
+                                      cpp11::r_vector<cpp11::r_string> variant) {
+  SEXP ids = id;
+  SEXP variants = variant;
+  std::optional<zarn> found;
+  if (Rf_xlength(ids) > 0 && Rf_xlength(variants) > 0 && STRING_ELT(ids, 0) != NA_STRING &&
+      STRING_ELT(variants, 0) != NA_STRING)
+    found = zarn::try_standard_zarn(bytes_of(STRING_ELT(ids, 0)), bytes_of(STRING_ELT(variants, 0)));
+  if (!found) return cpp11::writable::strings({cpp11::r_string(NA_STRING)});
+  return one_string(found->pattern());
+}
+
+cpp11::sexp cpp_zarn_all_standard_zarns() {
+  using namespace cpp11::literals;
+  const auto& table = zarn::all_standard_zarns();
+  const auto n = static_cast<R_xlen_t>(table.size());
+  cpp11::writable::strings ids(n), names(n), variants(n), patterns(n), notes(n);
+  cpp11::unwind_protect([&] {
+    for (R_xlen_t i = 0; i < n; ++i) {
+      const auto& row = table[static_cast<std::size_t>(i)];
+      const auto put = [i](SEXP column, std::string_view field) {
+        SET_STRING_ELT(column, i, Rf_mkCharLenCE(field.data(), static_cast<int>(field.size()), CE_UTF8));
+      };
+      put(ids, row.id);
+      put(names, row.name);
+      put(variants, row.variant);
+      put(patterns, row.pattern);
+      put(notes, row.notes);
+    }
+    return R_NilValue;
+  });
+  return cpp11::writable::list({"id"_nm = ids, "name"_nm = names, "variant"_nm = variants,
+                                "pattern"_nm = patterns, "notes"_nm = notes});
+}
+
+int cpp_zarn_default_budget() { return 200000; }
+
+cpp11::r_string cpp_zarn_version() { return cpp11::r_string("0.15.0"); }
