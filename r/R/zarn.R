@@ -1,3 +1,0 @@
-zarn_parse <- function(pattern) {
-  .Call(`_zarn_cpp_zarn_parse`, pattern)
-}
