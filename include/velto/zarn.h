@@ -64,6 +64,24 @@ ZARN_API bool zarn_canonical_form_cstr(const zarn* z, const char* text, char* bu
  * null when the table holds no such row. */
 ZARN_API zarn* zarn_standard_zarn(const char* id, const char* variant);
 
+/* Comparison of two patterns, the left first. Each field holds a
+ * set_relationship: 0 incomparable, 1 equal, 2 subset_of (left in right),
+ * 3 superset_of. */
+typedef struct zarn_comparison_result {
+  int accepted_text;   /* the accepted texts */
+  int encoding;        /* the pairs (accepted text, value) */
+  int canonical_forms; /* the canonical texts */
+} zarn_comparison_result;
+
+/* Sets the three fields to 0 first. True with the fields filled; false,
+ * fields 0, when the encodings cannot be compared within the budget
+ * (zarn_compare: zarn_default_budget()). */
+ZARN_API bool zarn_compare(const zarn* a, const zarn* b, zarn_comparison_result* result);
+ZARN_API bool zarn_compare_within(const zarn* a, const zarn* b, zarn_comparison_result* result, int budget);
+/* The smallest value the two decode differently, or 0 when they agree on
+ * every value both have. */
+ZARN_API uint64_t zarn_first_divergent_value(const zarn* a, const zarn* b);
+
 ZARN_API void zarn_string_free(char* s);
 ZARN_API const char* zarn_version(void);  /* "0.15.0" */
 ZARN_API int zarn_default_budget(void);   /* 200000 */

@@ -54,6 +54,25 @@ struct standard_entry {
   std::string_view notes;    // short Markdown description
 };
 
+// How two sets relate, the left set (A) against the right one (B).
+enum class set_relationship : std::uint8_t {
+  incomparable = 0,  // each has a member the other lacks
+  equal = 1,         // A = B
+  subset_of = 2,     // A is a proper subset of B
+  superset_of = 3,   // A is a proper superset of B
+};
+
+// Two compiled patterns compared in three respects.
+struct zarn_comparison {
+  set_relationship accepted_text = set_relationship::incomparable;    // the accepted texts
+  set_relationship encoding = set_relationship::incomparable;         // the pairs (accepted text, value)
+  set_relationship canonical_forms = set_relationship::incomparable;  // the canonical texts
+};
+
+// The budget of comparisons that take none: how many pairs of states the
+// comparison of encodings may explore.
+inline constexpr int zarn_default_comparison_budget = 200000;
+
 class zarn {
  public:
   explicit zarn(std::shared_ptr<const detail::compilation> compiled);
@@ -92,6 +111,18 @@ class zarn {
   // As try_standard_zarn, but throws std::invalid_argument naming what the
   // table holds when no row matches.
   static zarn standard_zarn(std::string_view id, std::string_view variant);
+
+  // Comparisons, the left pattern first. Accepted text and canonical forms
+  // are always decided; the encodings may need more than `budget` pairs of
+  // states, and then try_compare gives false with every field incomparable
+  // and compare throws std::runtime_error.
+  static bool try_compare(const zarn& left, const zarn& right, zarn_comparison& result, int budget);
+  static bool try_compare(const zarn& left, const zarn& right, zarn_comparison& result);
+  static zarn_comparison compare(const zarn& left, const zarn& right, int budget);
+  static zarn_comparison compare(const zarn& left, const zarn& right);
+  // The smallest value that the two decode to different canonical texts, or
+  // 0 when they agree on every value both have.
+  static std::uint64_t first_divergent_value(const zarn& left, const zarn& right);
 
  private:
   std::shared_ptr<const detail::compilation> compiled_;

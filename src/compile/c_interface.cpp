@@ -106,6 +106,34 @@ zarn* zarn_standard_zarn(const char* id, const char* variant) {
   return nullptr;
 }
 
+bool zarn_compare_within(const zarn* a, const zarn* b, zarn_comparison_result* result, int budget) {
+  if (result == nullptr) return false;
+  *result = zarn_comparison_result{0, 0, 0};
+  try {
+    velto::zarn_comparison found;
+    if (!velto::zarn::try_compare(handle(a), handle(b), found, budget)) return false;
+    result->accepted_text = static_cast<int>(found.accepted_text);
+    result->encoding = static_cast<int>(found.encoding);
+    result->canonical_forms = static_cast<int>(found.canonical_forms);
+    return true;
+  } catch (...) {
+    *result = zarn_comparison_result{0, 0, 0};
+  }
+  return false;
+}
+
+bool zarn_compare(const zarn* a, const zarn* b, zarn_comparison_result* result) {
+  return zarn_compare_within(a, b, result, velto::zarn_default_comparison_budget);
+}
+
+uint64_t zarn_first_divergent_value(const zarn* a, const zarn* b) {
+  try {
+    return velto::zarn::first_divergent_value(handle(a), handle(b));
+  } catch (...) {
+  }
+  return 0;
+}
+
 void zarn_string_free(char* s) { delete[] s; }
 
 const char* zarn_version(void) { return "0.15.0"; }

@@ -8,6 +8,7 @@
 #include "compile/compiler.hpp"
 #include "foundation/diagnostics.hpp"
 #include "foundation/value_helpers.hpp"
+#include "relations/relations.hpp"
 
 namespace velto {
 
@@ -98,5 +99,39 @@ std::string_view zarn::pattern() const noexcept { return compiled_->pattern; }
 std::uint64_t zarn::max_encoded_value() const noexcept { return compiled_->max_encoded_value(); }
 
 std::size_t zarn::max_length() const noexcept { return compiled_->max_length; }
+
+bool zarn::try_compare(const zarn& left, const zarn& right, zarn_comparison& result, int budget) {
+  using detail::relations;
+  result = zarn_comparison{};
+  const detail::compilation& l = *left.compiled_;
+  const detail::compilation& r = *right.compiled_;
+  set_relationship encoding = set_relationship::incomparable;
+  if (!relations::try_compare_encodings(l, r, encoding, budget)) return false;
+  result.accepted_text = relations::compare_languages(l.accepting_map(), r.accepting_map());
+  result.encoding = encoding;
+  result.canonical_forms = relations::compare_languages(*l.canonical_map, *r.canonical_map);
+  return true;
+}
+
+bool zarn::try_compare(const zarn& left, const zarn& right, zarn_comparison& result) {
+  return try_compare(left, right, result, zarn_default_comparison_budget);
+}
+
+zarn_comparison zarn::compare(const zarn& left, const zarn& right, int budget) {
+  zarn_comparison result;
+  if (!try_compare(left, right, result, budget))
+    throw std::runtime_error(
+        "The relationship between the encodings of these two zarns could not be decided within the budget. "
+        "Their accepted text and canonical forms can still be compared.");
+  return result;
+}
+
+zarn_comparison zarn::compare(const zarn& left, const zarn& right) {
+  return compare(left, right, zarn_default_comparison_budget);
+}
+
+std::uint64_t zarn::first_divergent_value(const zarn& left, const zarn& right) {
+  return detail::relations::first_divergent_value(*left.compiled_->canonical_map, *right.compiled_->canonical_map);
+}
 
 }  // namespace velto
