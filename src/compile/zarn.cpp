@@ -6,6 +6,7 @@
 
 #include "compile/compilation.hpp"
 #include "compile/compiler.hpp"
+#include "emit/language_dispatch.hpp"
 #include "foundation/diagnostics.hpp"
 #include "foundation/value_helpers.hpp"
 
@@ -98,5 +99,10 @@ std::string_view zarn::pattern() const noexcept { return compiled_->pattern; }
 std::uint64_t zarn::max_encoded_value() const noexcept { return compiled_->max_encoded_value(); }
 
 std::size_t zarn::max_length() const noexcept { return compiled_->max_length; }
+
+std::string zarn::emit(output_language language, std::string_view name, zarn_value_type value_type,
+                       std::string_view margin, std::string_view newline, std::string_view indent) const {
+  return detail::generator_for(language).emit(*compiled_, name, value_type, margin, newline, indent);
+}
 
 }  // namespace velto
