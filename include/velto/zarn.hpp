@@ -73,6 +73,22 @@ struct zarn_comparison {
 // comparison of encodings may explore.
 inline constexpr int zarn_default_comparison_budget = 200000;
 
+// The languages code generation writes.
+enum class output_language : std::uint8_t { csharp = 0, javascript = 1, c = 2, cpp = 3 };
+
+// The integer type generated code uses for encoded values. Emission is
+// refused when the pattern's maximum encoded value exceeds its capacity.
+enum class zarn_value_type : std::uint8_t {
+  int8 = 0,
+  uint8 = 1,
+  int16 = 2,
+  uint16 = 3,
+  int32 = 4,
+  uint32 = 5,
+  int64 = 6,
+  uint64 = 7
+};
+
 class zarn {
  public:
   explicit zarn(std::shared_ptr<const detail::compilation> compiled);
@@ -123,6 +139,16 @@ class zarn {
   // The smallest value that the two decode to different canonical texts, or
   // 0 when they agree on every value both have.
   static std::uint64_t first_divergent_value(const zarn& left, const zarn& right);
+
+  // Self-contained source code in `language` that accepts, encodes, decodes
+  // and canonicalises exactly as this zarn does. Every generated identifier
+  // starts with `name` (empty for bare names); encoded values have the type
+  // `value_type`; every non-empty line starts with `margin`, ends with
+  // `newline` and is indented by repeating `indent`. Throws
+  // std::invalid_argument for an unknown language or value type, a name that
+  // is not an ASCII identifier, or a value type too small for the values.
+  std::string emit(output_language language, std::string_view name, zarn_value_type value_type,
+                   std::string_view margin, std::string_view newline, std::string_view indent) const;
 
  private:
   std::shared_ptr<const detail::compilation> compiled_;

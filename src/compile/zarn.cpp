@@ -6,6 +6,7 @@
 
 #include "compile/compilation.hpp"
 #include "compile/compiler.hpp"
+#include "emit/language_dispatch.hpp"
 #include "foundation/diagnostics.hpp"
 #include "foundation/value_helpers.hpp"
 #include "relations/relations.hpp"
@@ -132,6 +133,11 @@ zarn_comparison zarn::compare(const zarn& left, const zarn& right) {
 
 std::uint64_t zarn::first_divergent_value(const zarn& left, const zarn& right) {
   return detail::relations::first_divergent_value(*left.compiled_->canonical_map, *right.compiled_->canonical_map);
+}
+
+std::string zarn::emit(output_language language, std::string_view name, zarn_value_type value_type,
+                       std::string_view margin, std::string_view newline, std::string_view indent) const {
+  return detail::generator_for(language).emit(*compiled_, name, value_type, margin, newline, indent);
 }
 
 }  // namespace velto
