@@ -56,7 +56,7 @@ join_list <- function(items) {
 #' Version and default budget
 #'
 #' `zarn_version()` is the version of the zarn library. `zarn_default_budget()`
-#' is the work budget that `zarn_compare()` uses when it is given none.
+#' is the work budget that [zarn_compare()] uses when it is given none.
 #'
 #' @return A string; an integer.
 #' @export

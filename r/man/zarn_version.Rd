@@ -14,7 +14,7 @@ A string; an integer.
 }
 \description{
 `zarn_version()` is the version of the zarn library. `zarn_default_budget()`
-is the work budget that `zarn_compare()` uses when it is given none.
+is the work budget that [zarn_compare()] uses when it is given none.
 }
 \examples{
 zarn_version()

@@ -129,6 +129,20 @@ void check_values(const zarn& z, const value_reader& values, const std::string& 
   }
 }
 
+cpp11::r_string relationship_name(velto::set_relationship relationship) {
+  switch (relationship) {
+    case velto::set_relationship::equal:
+      return "equal";
+    case velto::set_relationship::subset_of:
+      return "subset_of";
+    case velto::set_relationship::superset_of:
+      return "superset_of";
+    case velto::set_relationship::incomparable:
+      break;
+  }
+  return "incomparable";
+}
+
 cpp11::sexp one_string(std::string_view text) {
   cpp11::writable::strings out(static_cast<R_xlen_t>(1));
   SEXP element = cpp11::safe[Rf_mkCharLenCE](text.data(), static_cast<int>(text.size()), CE_UTF8);
@@ -230,6 +244,36 @@ cpp11::sexp cpp_zarn_check_values(SEXP zarn, SEXP values, std::string name) {
   const value_reader reader(values, name);
   check_values(z, reader, name, false);
   return value_vector(z, reader.size(), [&](R_xlen_t i) { return to_value(reader[i]); });
+}
+
+cpp11::sexp cpp_zarn_compare(SEXP a, SEXP b, int budget) {
+  if (budget < 1) budget = velto::zarn_default_comparison_budget;
+  const auto& right = look_up_handle(b);
+  const auto& left = look_up_handle(a);
+  velto::zarn_comparison comparison;
+  if (!zarn::try_compare(left, right, comparison, budget)) return R_NilValue;
+  cpp11::writable::strings out({relationship_name(comparison.accepted_text), relationship_name(comparison.encoding),
+                                relationship_name(comparison.canonical_forms)});
+  out.names() = {"accepted_text", "encoding", "canonical_forms"};
+  return out;
+}
+
+double cpp_zarn_first_divergent_value(SEXP a, SEXP b) {
+  const auto& right = look_up_handle(b);
+  const auto& left = look_up_handle(a);
+  return static_cast<double>(zarn::first_divergent_value(left, right));
+}
+
+std::string cpp_zarn_emit(SEXP zarn, int language, std::string name, int value_type, std::string margin,
+                          std::string newline, std::string indent) {
+  const auto& z = look_up_handle(zarn);
+  // Codes are kept to their low eight bits; wider codes, NA among them,
+  // would otherwise alias a valid one.
+  if (language < 0 || language > 255) throw std::invalid_argument("The language is not an output language.");
+  if (value_type < 0 || value_type > 255)
+    throw std::invalid_argument("The value type is not one of the zarn value types.");
+  return z.emit(static_cast<velto::output_language>(static_cast<std::uint8_t>(language)), name,
+                static_cast<velto::zarn_value_type>(static_cast<std::uint8_t>(value_type)), margin, newline, indent);
 }
 
 double cpp_zarn_max_encoded_value(SEXP zarn) {

@@ -20,6 +20,13 @@ cpp11::sexp cpp_zarn_canonical_form(SEXP zarn, cpp11::r_vector<cpp11::r_string> 
 cpp11::sexp cpp_zarn_decode(SEXP zarn, SEXP values, std::string name);
 cpp11::sexp cpp_zarn_check_values(SEXP zarn, SEXP values, std::string name);
 
+// The relationships of accepted text, encoding and canonical forms, or NULL
+// when the encodings stay undecided within `budget` (below 1: the default).
+cpp11::sexp cpp_zarn_compare(SEXP a, SEXP b, int budget);
+double cpp_zarn_first_divergent_value(SEXP a, SEXP b);
+std::string cpp_zarn_emit(SEXP zarn, int language, std::string name, int value_type, std::string margin,
+                          std::string newline, std::string indent);
+
 double cpp_zarn_max_encoded_value(SEXP zarn);
 std::string cpp_zarn_max_encoded_value_text(SEXP zarn);
 int cpp_zarn_max_length(SEXP zarn);

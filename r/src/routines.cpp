@@ -11,7 +11,8 @@
 
 extern "C" SEXP _zarn_cpp_zarn_accepts(SEXP zarn, SEXP text) {
   BEGIN_CPP11
-  return cpp11::as_sexp(cpp_zarn_accepts(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn), cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(text)));
+  return cpp11::as_sexp(cpp_zarn_accepts(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
+                                        cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(text)));
   END_CPP11
 }
 
@@ -23,19 +24,32 @@ extern "C" SEXP _zarn_cpp_zarn_all_standard_zarns() {
 
 extern "C" SEXP _zarn_cpp_zarn_canonical_form(SEXP zarn, SEXP text) {
   BEGIN_CPP11
-  return cpp11::as_sexp(cpp_zarn_canonical_form(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn), cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(text)));
+  return cpp11::as_sexp(cpp_zarn_canonical_form(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
+                                        cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(text)));
   END_CPP11
 }
 
 extern "C" SEXP _zarn_cpp_zarn_check_values(SEXP zarn, SEXP values, SEXP name) {
   BEGIN_CPP11
-  return cpp11::as_sexp(cpp_zarn_check_values(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn), cpp11::as_cpp<cpp11::decay_t<SEXP>>(values), cpp11::as_cpp<cpp11::decay_t<std::string>>(name)));
+  return cpp11::as_sexp(cpp_zarn_check_values(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
+                                        cpp11::as_cpp<cpp11::decay_t<SEXP>>(values),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(name)));
+  END_CPP11
+}
+
+extern "C" SEXP _zarn_cpp_zarn_compare(SEXP a, SEXP b, SEXP budget) {
+  BEGIN_CPP11
+  return cpp11::as_sexp(cpp_zarn_compare(cpp11::as_cpp<cpp11::decay_t<SEXP>>(a),
+                                        cpp11::as_cpp<cpp11::decay_t<SEXP>>(b),
+                                        cpp11::as_cpp<cpp11::decay_t<int>>(budget)));
   END_CPP11
 }
 
 extern "C" SEXP _zarn_cpp_zarn_decode(SEXP zarn, SEXP values, SEXP name) {
   BEGIN_CPP11
-  return cpp11::as_sexp(cpp_zarn_decode(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn), cpp11::as_cpp<cpp11::decay_t<SEXP>>(values), cpp11::as_cpp<cpp11::decay_t<std::string>>(name)));
+  return cpp11::as_sexp(cpp_zarn_decode(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
+                                        cpp11::as_cpp<cpp11::decay_t<SEXP>>(values),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(name)));
   END_CPP11
 }
 
@@ -45,9 +59,29 @@ extern "C" SEXP _zarn_cpp_zarn_default_budget() {
   END_CPP11
 }
 
+extern "C" SEXP _zarn_cpp_zarn_emit(SEXP zarn, SEXP language, SEXP name, SEXP value_type, SEXP margin, SEXP newline, SEXP indent) {
+  BEGIN_CPP11
+  return cpp11::as_sexp(cpp_zarn_emit(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
+                                        cpp11::as_cpp<cpp11::decay_t<int>>(language),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(name),
+                                        cpp11::as_cpp<cpp11::decay_t<int>>(value_type),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(margin),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(newline),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(indent)));
+  END_CPP11
+}
+
 extern "C" SEXP _zarn_cpp_zarn_encode(SEXP zarn, SEXP text) {
   BEGIN_CPP11
-  return cpp11::as_sexp(cpp_zarn_encode(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn), cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(text)));
+  return cpp11::as_sexp(cpp_zarn_encode(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
+                                        cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(text)));
+  END_CPP11
+}
+
+extern "C" SEXP _zarn_cpp_zarn_first_divergent_value(SEXP a, SEXP b) {
+  BEGIN_CPP11
+  return cpp11::as_sexp(cpp_zarn_first_divergent_value(cpp11::as_cpp<cpp11::decay_t<SEXP>>(a),
+                                        cpp11::as_cpp<cpp11::decay_t<SEXP>>(b)));
   END_CPP11
 }
 
@@ -77,7 +111,8 @@ extern "C" SEXP _zarn_cpp_zarn_parse(SEXP pattern) {
 
 extern "C" SEXP _zarn_cpp_zarn_standard_pattern(SEXP id, SEXP variant) {
   BEGIN_CPP11
-  return cpp11::as_sexp(cpp_zarn_standard_pattern(cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(id), cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(variant)));
+  return cpp11::as_sexp(cpp_zarn_standard_pattern(cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(id),
+                                        cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(variant)));
   END_CPP11
 }
 
@@ -100,9 +135,12 @@ static const R_CallMethodDef call_entries[] = {
     {"_zarn_cpp_zarn_all_standard_zarns", (DL_FUNC)&_zarn_cpp_zarn_all_standard_zarns, 0},
     {"_zarn_cpp_zarn_canonical_form", (DL_FUNC)&_zarn_cpp_zarn_canonical_form, 2},
     {"_zarn_cpp_zarn_check_values", (DL_FUNC)&_zarn_cpp_zarn_check_values, 3},
+    {"_zarn_cpp_zarn_compare", (DL_FUNC)&_zarn_cpp_zarn_compare, 3},
     {"_zarn_cpp_zarn_decode", (DL_FUNC)&_zarn_cpp_zarn_decode, 3},
     {"_zarn_cpp_zarn_default_budget", (DL_FUNC)&_zarn_cpp_zarn_default_budget, 0},
+    {"_zarn_cpp_zarn_emit", (DL_FUNC)&_zarn_cpp_zarn_emit, 7},
     {"_zarn_cpp_zarn_encode", (DL_FUNC)&_zarn_cpp_zarn_encode, 2},
+    {"_zarn_cpp_zarn_first_divergent_value", (DL_FUNC)&_zarn_cpp_zarn_first_divergent_value, 2},
     {"_zarn_cpp_zarn_max_encoded_value", (DL_FUNC)&_zarn_cpp_zarn_max_encoded_value, 1},
     {"_zarn_cpp_zarn_max_encoded_value_text", (DL_FUNC)&_zarn_cpp_zarn_max_encoded_value_text, 1},
     {"_zarn_cpp_zarn_max_length", (DL_FUNC)&_zarn_cpp_zarn_max_length, 1},

@@ -1,0 +1,47 @@
+#' Generate code for a zarn
+#'
+#' Writes self-contained source code in C, C++, C# or JavaScript that
+#' accepts, encodes, decodes and canonicalises exactly as the zarn does,
+#' without the zarn library.
+#'
+#' @inheritParams zarn_accepts
+#' @param language The output language: `"c"`, `"cpp"`, `"csharp"` or
+#'   `"javascript"`.
+#' @param name The prefix of every generated identifier, an ASCII identifier
+#'   (or `""` for bare names).
+#' @param value_type The integer type of encoded values in the generated
+#'   code: one of `"int8"`, `"uint8"`, `"int16"`, `"uint16"`, `"int32"`,
+#'   `"uint32"`, `"int64"`, `"uint64"`. `NULL` picks the smallest that holds
+#'   the zarn's maximum encoded value.
+#' @param margin Text put at the start of every non-empty line.
+#' @param newline The line ending.
+#' @param indent One level of indentation.
+#' @return A string holding the generated source.
+#' @export
+#' @examples
+#' code <- zarn_emit("\\A\\9", "javascript", name = "grid")
+#' cat(substr(code, 1, 300))
+zarn_emit <- function(zarn, language = c("c", "cpp", "csharp", "javascript"), name, value_type = NULL,
+                      margin = "", newline = "\n", indent = "    ") {
+  pointer <- zarn_pointer(zarn)
+  language <- match.arg(language)
+  codes <- c(csharp = 0L, javascript = 1L, c = 2L, cpp = 3L)
+  if (is.null(value_type)) {
+    value_type <- smallest_value_type(.Call(`_zarn_cpp_zarn_max_encoded_value_text`, pointer))
+  }
+  value_type <- match.arg(value_type, names(value_type_capacities))
+  .Call(`_zarn_cpp_zarn_emit`, pointer, codes[[language]], name, match(value_type, names(value_type_capacities)) - 1L,
+        margin, newline, indent)
+}
+
+value_type_capacities <- c(
+  int8 = "127", uint8 = "255", int16 = "32767", uint16 = "65535", int32 = "2147483647",
+  uint32 = "4294967295", int64 = "9223372036854775807", uint64 = "18446744073709551615"
+)
+
+# The first value type whose capacity, compared as exact digits, holds max.
+smallest_value_type <- function(max) {
+  fits <- nchar(value_type_capacities) > nchar(max) |
+    (nchar(value_type_capacities) == nchar(max) & value_type_capacities >= max)
+  names(value_type_capacities)[which(fits)[1L]]
+}
