@@ -19,7 +19,7 @@
 #' @return A string holding the generated source.
 #' @export
 #' @examples
-#' code <- zarn_emit("\\A\\9", "javascript", name = "grid")
+#' code <- zarn_emit("\\A\\9", "c", name = "grid")
 #' cat(substr(code, 1, 300))
 zarn_emit <- function(zarn, language = c("c", "cpp", "csharp", "javascript"), name, value_type = NULL,
                       margin = "", newline = "\n", indent = "    ") {

@@ -32,31 +32,31 @@
 #' # A pattern string works in place of a zarn
 #' zarn_accepts(c("A1", "1A"), "\\A\\9")
 zarn_accepts <- function(text, zarn) {
-  by_label(text, zarn, `_zarn_cpp_zarn_accepts`, FALSE)
+  by_label(text, zarn, function(p, t) .Call(`_zarn_cpp_zarn_accepts`, p, t), FALSE)
 }
 
 #' @rdname zarn_accepts
 #' @export
 zarn_encode <- function(text, zarn) {
-  by_label(text, zarn, `_zarn_cpp_zarn_encode`, 0L)
+  by_label(text, zarn, function(p, t) .Call(`_zarn_cpp_zarn_encode`, p, t), 0L)
 }
 
 #' @rdname zarn_accepts
 #' @export
 zarn_canonical_form <- function(text, zarn) {
-  by_label(text, zarn, `_zarn_cpp_zarn_canonical_form`, NA_character_)
+  by_label(text, zarn, function(p, t) .Call(`_zarn_cpp_zarn_canonical_form`, p, t), NA_character_)
 }
 
-# Applies a routine to text; a factor is answered once per level.
-by_label <- function(text, zarn, routine, missing) {
+# Applies an operation to text; a factor is answered once per level.
+by_label <- function(text, zarn, operation, missing) {
   pointer <- zarn_pointer(zarn)
   if (is.factor(text)) {
     codes <- as.integer(text)
     codes[is.na(codes)] <- nlevels(text) + 1L
-    answers <- .Call(routine, pointer, levels(text))
+    answers <- operation(pointer, levels(text))
     return(c(answers, missing)[codes])
   }
-  .Call(routine, pointer, as_text(text))
+  operation(pointer, as_text(text))
 }
 
 as_text <- function(text) {

@@ -44,6 +44,6 @@ accepts, encodes, decodes and canonicalises exactly as the zarn does,
 without the zarn library.
 }
 \examples{
-code <- zarn_emit("\\\\A\\\\9", "javascript", name = "grid")
+code <- zarn_emit("\\\\A\\\\9", "c", name = "grid")
 cat(substr(code, 1, 300))
 }

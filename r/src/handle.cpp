@@ -1,5 +1,5 @@
 // Handles: making them with their finalizer, and looking them up.
-#include "handle.hpp"
+#include "handle.h"
 
 #include <memory>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 // length; the loops that make strings run inside one unwind protection and
 // keep only trivially destructible state, so an R error there skips no
 // destructor.
-#include "operations.hpp"
+#include "operations.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,7 +22,7 @@
 #include <cpp11/protect.hpp>
 #include <cpp11/strings.hpp>
 
-#include "handle.hpp"
+#include "handle.h"
 
 using velto::zarn;
 using velto::detail::look_up_handle;

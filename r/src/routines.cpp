@@ -7,7 +7,7 @@
 
 #include <R_ext/Visibility.h>
 
-#include "operations.hpp"
+#include "operations.h"
 
 extern "C" SEXP _zarn_cpp_zarn_accepts(SEXP zarn, SEXP text) {
   BEGIN_CPP11
