@@ -60,6 +60,23 @@ cpp11::sexp value_vector(const zarn& z, R_xlen_t n, ValueAt value_at) {
   return out;
 }
 
+// A character vector of n elements; element(i, buffer, capacity) gives each
+// one's string or NA_STRING, writing text into a buffer of the zarn's
+// maximum length plus one. The loop runs inside the one unwind protection.
+template <typename Element>
+cpp11::sexp text_vector(const zarn& z, R_xlen_t n, Element element) {
+  cpp11::writable::strings out(n);
+  std::vector<char> buffer(z.max_length() + 1);
+  SEXP result = out;
+  char* const data = buffer.data();
+  const std::size_t capacity = buffer.size();
+  cpp11::unwind_protect([&] {
+    for (R_xlen_t i = 0; i < n; ++i) SET_STRING_ELT(result, i, element(i, data, capacity));
+    return R_NilValue;
+  });
+  return out;
+}
+
 // One element of `values` read as a number, or missing.
 struct value_element {
   bool missing;
@@ -69,10 +86,11 @@ struct value_element {
 class value_reader {
  public:
   value_reader(SEXP values, const std::string& name) : values_(values) {
+    // Reading an ALTREP vector (such as 1:n) may expand it, which allocates.
     if (TYPEOF(values) == INTSXP) {
-      integers_ = INTEGER_RO(values);
+      integers_ = cpp11::unwind_protect([&] { return INTEGER_RO(values); });
     } else if (TYPEOF(values) == REALSXP) {
-      doubles_ = REAL_RO(values);
+      doubles_ = cpp11::unwind_protect([&] { return REAL_RO(values); });
     } else {
       cpp11::stop("`%s` must be integer or double.", name.c_str());
     }
@@ -189,54 +207,29 @@ cpp11::sexp cpp_zarn_encode(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
 
 cpp11::sexp cpp_zarn_canonical_form(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
   const auto& z = look_up_handle(zarn);
-  const R_xlen_t n = Rf_xlength(text);
   const SEXP* in = elements_of(text);
-  cpp11::writable::strings out(n);
-  std::vector<char> buffer(z.max_length() + 1);
-  SEXP result = out;
-  char* const data = buffer.data();
-  const std::size_t capacity = buffer.size();
-  cpp11::unwind_protect([&] {
-    for (R_xlen_t i = 0; i < n; ++i) {
-      const SEXP element = in[i];
-      std::size_t length = 0;
-      if (element == NA_STRING || !z.try_canonical_form(bytes_of(element), data, capacity, length)) {
-        SET_STRING_ELT(result, i, NA_STRING);
-        continue;
-      }
-      // Text already in canonical form keeps its string: accepted text is
-      // ASCII, so the input's string is the one a new string would be.
-      const bool same = static_cast<std::size_t>(LENGTH(element)) == length &&
-                        std::memcmp(CHAR(element), data, length) == 0;
-      SET_STRING_ELT(result, i, same ? element : Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8));
-    }
-    return R_NilValue;
+  return text_vector(z, Rf_xlength(text), [&](R_xlen_t i, char* data, std::size_t capacity) {
+    const SEXP element = in[i];
+    std::size_t length = 0;
+    if (element == NA_STRING || !z.try_canonical_form(bytes_of(element), data, capacity, length)) return NA_STRING;
+    // Text already in canonical form keeps its string: accepted text is
+    // ASCII, so the input's string is the one a new string would be.
+    const bool same = static_cast<std::size_t>(LENGTH(element)) == length &&
+                      std::memcmp(CHAR(element), data, length) == 0;
+    return same ? element : Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8);
   });
-  return out;
 }
 
 cpp11::sexp cpp_zarn_decode(SEXP zarn, SEXP values, std::string name) {
   const auto& z = look_up_handle(zarn);
   const value_reader reader(values, name);
   check_values(z, reader, name, true);
-  const R_xlen_t n = reader.size();
-  cpp11::writable::strings out(n);
-  std::vector<char> buffer(z.max_length() + 1);
-  SEXP result = out;
-  char* const data = buffer.data();
-  const std::size_t capacity = buffer.size();
-  cpp11::unwind_protect([&] {
-    for (R_xlen_t i = 0; i < n; ++i) {
-      const std::uint64_t value = to_value(reader[i]);
-      std::size_t length = 0;
-      if (value == 0 || !z.try_decode(value, data, capacity, length))
-        SET_STRING_ELT(result, i, NA_STRING);
-      else
-        SET_STRING_ELT(result, i, Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8));
-    }
-    return R_NilValue;
+  return text_vector(z, reader.size(), [&](R_xlen_t i, char* data, std::size_t capacity) {
+    const std::uint64_t value = to_value(reader[i]);
+    std::size_t length = 0;
+    if (value == 0 || !z.try_decode(value, data, capacity, length)) return NA_STRING;
+    return Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8);
   });
-  return out;
 }
 
 cpp11::sexp cpp_zarn_check_values(SEXP zarn, SEXP values, std::string name) {

@@ -42,7 +42,7 @@ test_that("values near a large maximum are checked exactly", {
   expect_error(call_routine("check_values", largest, 2^64, "values"),
                "values[1] is 1.8446744073709552e+19, above the zarn's maximum encoded value of 18446744073709551615.",
                fixed = TRUE)
-  expect_error(call_routine("check_values", largest, 1e300, "values"), "is 1.0000000000000001e+300, above",
+  expect_error(call_routine("check_values", largest, 2^70, "values"), "is 1.1805916207174113e+21, above",
                fixed = TRUE)
 })
 
@@ -106,6 +106,14 @@ test_that("empty inputs give empty results of the right type", {
   expect_identical(call_routine("decode", z, numeric(), "values"), character())
   expect_identical(call_routine("check_values", z, integer(), "values"), integer())
   expect_identical(call_routine("check_values", z, numeric(), "values"), integer())
+})
+
+test_that("compact and deferred vectors are read like ordinary ones", {
+  z <- handle("#[1-99]")
+  expect_identical(call_routine("accepts", z, as.character(98:101)), c(TRUE, TRUE, FALSE, FALSE))
+  expect_identical(call_routine("canonical_form", z, as.character(1:2)), c("1", "2"))
+  expect_identical(call_routine("check_values", z, 1:99, "values"), 1:99)
+  expect_error(call_routine("check_values", z, 1:100, "values"), "values[100] is 100, above", fixed = TRUE)
 })
 
 test_that("results carry no attributes of their arguments", {
