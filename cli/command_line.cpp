@@ -9,6 +9,8 @@
 #include <velto/zarn.h>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -16,8 +18,10 @@
 
 #include "check_command.hpp"
 #include "command_status.hpp"
+#include "compare_command.hpp"
 #include "diagnostic_report.hpp"
 #include "standard_command.hpp"
+#include "test_data_commands.hpp"
 #include "text_commands.hpp"
 
 namespace velto::detail {
@@ -119,6 +123,78 @@ struct text_subcommand {
   }
 };
 
+// A decimal number of an option: digits only, within `limit`.
+std::uint64_t option_number(const std::string& text, const char* option, std::uint64_t limit = UINT64_MAX) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, value);
+  if (text.empty() || status != std::errc() || stop != end || value > limit)
+    throw usage_error(std::string(option) + " takes a decimal number from 0 to " + std::to_string(limit) + ", not '" +
+                      text + "'.");
+  return value;
+}
+
+// zarn compare: two sides, each a positional PATTERN or a standard pattern.
+struct compare_subcommand {
+  CLI::App* app = nullptr;
+  // Two single options: CLI11 would read a vector argument written in
+  // brackets, such as the pattern [ab], as a list.
+  std::string first_pattern;
+  std::string second_pattern;
+  CLI::Option* first_option = nullptr;
+  CLI::Option* second_option = nullptr;
+  std::string left_standard;
+  std::string right_standard;
+  std::string budget = std::to_string(zarn_default_budget());
+  CLI::Option* left_option = nullptr;
+  CLI::Option* right_option = nullptr;
+
+  void add_to(CLI::App& tool) {
+    app = tool.add_subcommand("compare", "Compare two patterns: texts, values and canonical forms.");
+    first_option = app->add_option("LEFT", first_pattern, "The left pattern, quoted for the shell.")->type_name("");
+    second_option = app->add_option("RIGHT", second_pattern, "The right pattern, quoted for the shell.")->type_name("");
+    left_option = app->add_option("--left-standard", left_standard, "Use a standard pattern as the left side.");
+    left_option->type_name("ID[:VARIANT]");
+    right_option = app->add_option("--right-standard", right_standard, "Use a standard pattern as the right side.");
+    right_option->type_name("ID[:VARIANT]");
+    app->add_option("--budget", budget, "Pair states the comparison of encodings may explore (default 200000).")
+        ->type_name("N");
+    app->footer(
+        "Prints how the left pattern relates to the right in three respects, each 'equal',\n"
+        "'subset_of' (left within right), 'superset_of' or 'incomparable':\n"
+        "  accepted text     the texts each accepts;\n"
+        "  encoding          the pairs (accepted text, value): subset_of means every text the\n"
+        "                    left accepts is accepted by the right with the same value;\n"
+        "  canonical forms   the canonical texts.\n"
+        "Then the first divergent value, the smallest value the two decode to different\n"
+        "canonical texts, with both texts; 'none' when they agree on every value both have.\n"
+        "The encodings may need more than the budget; they are then reported undecided.\n"
+        "With --left-standard the first pattern given is the right one.\n"
+        "Exit status: 0 when the encodings are equal or the left's is a subset (every value\n"
+        "the left gives keeps its text on the right), 1 when they are not, 2 on bad\n"
+        "arguments or a refused pattern, 3 when the encodings are undecided.");
+  }
+
+  int run() const {
+    std::vector<std::string> patterns;
+    if (first_option->count() > 0) patterns.push_back(first_pattern);
+    if (second_option->count() > 0) patterns.push_back(second_pattern);
+    std::size_t next = 0;
+    const auto side = [&](const CLI::Option* standard_option, const std::string& standard) {
+      pattern_source source;
+      if (standard_option->count() > 0)
+        source.standard = standard;
+      else if (next < patterns.size())
+        source.pattern = patterns[next++];
+      return source;
+    };
+    const pattern_source left = side(left_option, left_standard);
+    const pattern_source right = side(right_option, right_standard);
+    if (next < patterns.size()) throw usage_error("Two patterns are compared; there are more.");
+    return run_compare(left, right, static_cast<int>(option_number(budget, "--budget", INT32_MAX)));
+  }
+};
+
 int usage_failure(const std::string& message, const CLI::App* command) {
   const std::string name = command != nullptr ? "zarn " + command->get_name() : "zarn";
   std::cerr << "zarn: " << message.substr(0, message.find('\n')) << "\nRun '" << name << " --help' for usage.\n";
@@ -129,7 +205,8 @@ int usage_failure(const std::string& message, const CLI::App* command) {
 
 int run_command_line(int argc, char** argv) {
   CLI::App tool{"Compiles zarn patterns, finite patterns for identifiers, codes and postcodes,\n"
-                "and uses them to accept, encode, decode and canonicalise texts.",
+                "and uses them to accept, encode, decode and canonicalise texts, to compare\n"
+                "patterns and to write test data.",
                 "zarn"};
   tool.set_version_flag("--version", std::string(zarn_version()));
   tool.require_subcommand(1);
@@ -162,6 +239,37 @@ int run_command_line(int argc, char** argv) {
   standard->add_flag("--tsv", standard_tsv, "List as tab-separated values with a header line.");
   standard->footer("Exit status: 0 on success, 2 on bad arguments or an unknown pattern.");
 
+  compare_subcommand compare;
+  compare.add_to(tool);
+
+  CLI::App* sample = tool.add_subcommand("sample", "Draw canonical texts at random, as test data.");
+  pattern_arguments sample_pattern;
+  sample_pattern.add_to(*sample);
+  std::string sample_count = "10";
+  std::string sample_seed = "1";
+  sample->add_option("-n", sample_count, "How many texts to write (default 10).")->type_name("N");
+  sample->add_option("--seed", sample_seed, "Seed of the generator (default 1).")->type_name("S");
+  sample->footer(
+      "Writes N canonical texts, one per line: the decoding of values drawn uniformly from\n"
+      "1 to the maximum encoded value, so every canonical text is equally likely and may\n"
+      "repeat. A value is drawn from std::mt19937_64 seeded with S: draw r until r is at\n"
+      "least 2^64 mod max, then take r mod max + 1. A seed gives the same texts on every\n"
+      "machine; vary --seed for other data.\n"
+      "Exit status: 0 on success, 2 on bad arguments, a refused PATTERN or failed output.");
+
+  CLI::App* list = tool.add_subcommand("list", "List canonical texts in value order.");
+  pattern_arguments list_pattern;
+  list_pattern.add_to(*list);
+  std::string list_from = "1";
+  std::string list_count;
+  CLI::Option* list_count_option =
+      list->add_option("-n", list_count, "List at most N texts (default all).")->type_name("N");
+  list->add_option("--from", list_from, "Start at this value (default 1).")->type_name("V");
+  list->footer(
+      "Writes one line per value, the value, a tab and its canonical text, from V up to\n"
+      "the maximum encoded value, as it goes (stop it with -n or a closed pipe).\n"
+      "Exit status: 0 on success, 2 on bad arguments, a refused PATTERN or failed output.");
+
   try {
     tool.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -180,6 +288,23 @@ int run_command_line(int argc, char** argv) {
     }
     for (auto& command : text_commands)
       if (chosen == command.app) return command.run();
+    if (chosen == compare.app) return compare.run();
+    if (chosen == sample || chosen == list) {
+      const pattern_source source = (chosen == sample ? sample_pattern : list_pattern).source();
+      velto::zarn_error error;
+      const std::optional<velto::zarn> compiled = compile_pattern(source, error);
+      if (!compiled) {
+        std::cerr << diagnostic_report(*source.pattern, error);
+        return exit_usage;
+      }
+      if (chosen == sample)
+        return run_sample(*compiled, option_number(sample_count, "-n"), option_number(sample_seed, "--seed"));
+      std::optional<std::uint64_t> count;
+      if (list_count_option->count() > 0) count = option_number(list_count, "-n");
+      const std::uint64_t from = option_number(list_from, "--from");
+      if (from == 0) throw usage_error("--from takes a value from 1; values start at 1.");
+      return run_list(*compiled, from, count);
+    }
   } catch (const usage_error& e) {
     return usage_failure(e.what(), chosen);
   }

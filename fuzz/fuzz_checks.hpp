@@ -17,7 +17,12 @@
 //                     little-endian). Every text and value goes through the
 //                     class and the C interface, and the answers must agree
 //                     with each other: round trips, fixed points, buffers
-//                     written exactly or not at all.
+//                     written exactly or not at all. The pattern is also
+//                     compared with itself (equal in every respect, no
+//                     divergent value) and with an edit of it chosen by the
+//                     first text, both ways round: the relationships swap,
+//                     the first divergent value stays, and the texts bear
+//                     the relationships out.
 //
 //   std::string broken = check_operations(bytes);
 //   if (!broken.empty()) { report(broken); }

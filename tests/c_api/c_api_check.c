@@ -62,6 +62,24 @@ int main(void) {
     zarn_free(z);
   }
   CHECK(zarn_standard_zarn("uk-postcode", "nope") == NULL);
+
+  /* Comparisons: the fields are set to 0 first and filled when decided. */
+  {
+    zarn* narrow = zarn_parse("[ab]", 4, NULL);
+    zarn* wide = zarn_parse("[abc]", 5, NULL);
+    zarn_comparison_result result = {9, 9, 9};
+    CHECK(narrow != NULL && wide != NULL);
+    if (narrow != NULL && wide != NULL) {
+      CHECK(zarn_compare(narrow, wide, &result));
+      CHECK(result.accepted_text == 2 && result.encoding == 2 && result.canonical_forms == 2);
+      CHECK(!zarn_compare_within(narrow, wide, &result, 1));
+      CHECK(result.accepted_text == 0 && result.encoding == 0 && result.canonical_forms == 0);
+      CHECK(zarn_first_divergent_value(narrow, wide) == 0);
+      CHECK(zarn_first_divergent_value(wide, wide) == 0);
+    }
+    zarn_free(narrow);
+    zarn_free(wide);
+  }
   CHECK(strcmp(zarn_version(), "0.15.0") == 0);
   CHECK(zarn_default_budget() == 200000);
   zarn_free(NULL);

@@ -223,5 +223,39 @@ TEST(Concurrency, CompilingDifferentPatternsAtOnce) {
   seen.expect_none();
 }
 
+// Comparisons build their tables and term factories per call, so threads
+// comparing the same handles give the answers of one thread.
+TEST(Concurrency, ComparisonsOfSharedHandles) {
+  const auto& table = zarn::all_standard_zarns();
+  std::vector<zarn> handles;
+  for (const standard_entry& row : table) handles.push_back(zarn::parse(row.pattern));
+  struct answer {
+    bool decided;
+    zarn_comparison found;
+    std::uint64_t divergent;
+  };
+  std::vector<answer> expected;
+  for (std::size_t i = 0; i + 1 < handles.size(); ++i) {
+    answer a{};
+    a.decided = zarn::try_compare(handles[i], handles[i + 1], a.found);
+    a.divergent = zarn::first_divergent_value(handles[i], handles[i + 1]);
+    expected.push_back(a);
+  }
+  problems seen;
+  run_together([&](int thread) {
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(thread)) % expected.size();
+      zarn_comparison found;
+      const bool decided = zarn::try_compare(handles[i], handles[i + 1], found);
+      const answer& e = expected[i];
+      if (decided != e.decided || found.accepted_text != e.found.accepted_text ||
+          found.encoding != e.found.encoding || found.canonical_forms != e.found.canonical_forms ||
+          zarn::first_divergent_value(handles[i], handles[i + 1]) != e.divergent)
+        seen.add(thread, "compared differently: " + std::string(handles[i].pattern()));
+    }
+  });
+  seen.expect_none();
+}
+
 }  // namespace
 }  // namespace velto
