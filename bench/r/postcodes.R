@@ -67,7 +67,7 @@ cat(sprintf("%d texts, %.1f%% accepted, %.1f%% already canonical\n", n, 100 * me
             100 * mean(canonical == text, na.rm = TRUE) * mean(accepted)))
 
 run <- function(exprs) {
-  marks <- bench::mark(exprs = exprs, iterations = 5, check = FALSE, memory = FALSE, filter_gc = FALSE,
+  marks <- bench::mark(exprs = exprs, iterations = 10, check = FALSE, memory = FALSE, filter_gc = FALSE,
                        env = globalenv())
   data.frame(contender = names(exprs), median_ms = round(as.numeric(marks$median) * 1000, 1))
 }
