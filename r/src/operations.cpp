@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
