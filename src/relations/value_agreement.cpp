@@ -91,7 +91,7 @@ walked_output walk_output(const std::string& output, const state* from) {
     if (c == copy_marker) internal_fault("An undecided copy reached the walk.");
     const transition* taken = nullptr;
     for (const transition& t : result.reached->transitions)
-      if (!t.chars.empty() && t.chars.contains(c)) {
+      if (t.chars.contains(c)) {
         taken = &t;
         break;
       }

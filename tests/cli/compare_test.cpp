@@ -49,6 +49,13 @@ TEST(CliCompare, PrintsTheRelationshipsAndGatesOnTheEncoding) {
       {{nl, "--right-standard", "nl-postcode:no-separator"},
        0,
        report("equal", "equal", "incomparable", divergent(1, "0000 AA", "0000AA"))},
+      // The README's examples.
+      {{"--left-standard", "nl-postcode", "--right-standard", "nl-postcode:hyphen-tolerant"},
+       0,
+       report("subset_of", "subset_of", "equal", agreeing(6760000))},
+      {{"--left-standard", "nl-postcode", "\\9\\9\\9\\9 \\s!! \\A\\A | \\9\\9\\9\\9 \\s!! \\A\\9"},
+       1,
+       report("subset_of", "incomparable", "subset_of", divergent(1, "0000 AA", "0000 A0"))},
       {{"--right-standard", "nl-postcode", "--left-standard", "nl-postcode"},
        0,
        report("equal", "equal", "equal", agreeing(6760000))},

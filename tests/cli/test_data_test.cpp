@@ -52,6 +52,13 @@ TEST(CliSample, DrawsByTheDocumentedAlgorithm) {
   }
 }
 
+TEST(CliSample, ASeedGivesTheSameTextsOnEveryMachine) {
+  // The README's example; std::mt19937_64 is the same everywhere.
+  const tool_result result = run_tool({"sample", "--standard", "uk-postcode", "-n", "3", "--seed", "42"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "YD3V 9HF\nRI7 5NJ\nFV5I 1WX\n");
+}
+
 TEST(CliSample, SeedsRepeatAndDiffer) {
   const tool_result first = run_tool({"sample", "--standard", "uk-postcode", "-n", "50", "--seed", "9"});
   const tool_result again = run_tool({"sample", "--standard", "uk-postcode", "--seed", "9", "-n", "50"});
