@@ -23,6 +23,9 @@
 //                     first text, both ways round: the relationships swap,
 //                     the first divergent value stays, and the texts bear
 //                     the relationships out.
+//                     Code generation, with arguments from the first bytes
+//                     of the texts, succeeds or gives exactly the
+//                     documented refusal, through the class and zarn_emit.
 //
 //   std::string broken = check_operations(bytes);
 //   if (!broken.empty()) { report(broken); }

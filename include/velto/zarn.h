@@ -82,6 +82,18 @@ ZARN_API bool zarn_compare_within(const zarn* a, const zarn* b, zarn_comparison_
  * every value both have. */
 ZARN_API uint64_t zarn_first_divergent_value(const zarn* a, const zarn* b);
 
+/* Code generation: self-contained source that accepts, encodes, decodes
+ * and canonicalises as z does. language: 0 C#, 1 JavaScript, 2 C, 3 C++;
+ * value_type: 0 int8, 1 uint8, 2 int16, 3 uint16, 4 int32, 5 uint32,
+ * 6 int64, 7 uint64 (only the low 8 bits of both codes count). A null name
+ * or margin is empty, a null newline "\n", a null indent a tab. Returns a
+ * new NUL-terminated text (release it with zarn_string_free) and its length
+ * through length when that is not null; null on any refusal (unknown
+ * language or value type, a name that is not an ASCII identifier, a value
+ * type too small), with *length 0. */
+ZARN_API char* zarn_emit(const zarn* z, int language, const char* name, int value_type, const char* margin,
+                         const char* newline, const char* indent, size_t* length);
+
 ZARN_API void zarn_string_free(char* s);
 ZARN_API const char* zarn_version(void);  /* "0.15.0" */
 ZARN_API int zarn_default_budget(void);   /* 200000 */
