@@ -64,6 +64,18 @@ ZARN_API bool zarn_canonical_form_cstr(const zarn* z, const char* text, char* bu
  * null when the table holds no such row. */
 ZARN_API zarn* zarn_standard_zarn(const char* id, const char* variant);
 
+/* Code generation: self-contained source that accepts, encodes, decodes
+ * and canonicalises as z does. language: 0 C#, 1 JavaScript, 2 C, 3 C++;
+ * value_type: 0 int8, 1 uint8, 2 int16, 3 uint16, 4 int32, 5 uint32,
+ * 6 int64, 7 uint64 (only the low 8 bits of both codes count). A null name
+ * or margin is empty, a null newline "\n", a null indent a tab. Returns a
+ * new NUL-terminated text (release it with zarn_string_free) and its length
+ * through length when that is not null; null on any refusal (unknown
+ * language or value type, a name that is not an ASCII identifier, a value
+ * type too small), with *length 0. */
+ZARN_API char* zarn_emit(const zarn* z, int language, const char* name, int value_type, const char* margin,
+                         const char* newline, const char* indent, size_t* length);
+
 ZARN_API void zarn_string_free(char* s);
 ZARN_API const char* zarn_version(void);  /* "0.15.0" */
 ZARN_API int zarn_default_budget(void);   /* 200000 */

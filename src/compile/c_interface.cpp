@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include <velto/zarn.hpp>
@@ -104,6 +105,22 @@ zarn* zarn_standard_zarn(const char* id, const char* variant) {
   } catch (...) {
   }
   return nullptr;
+}
+
+char* zarn_emit(const zarn* z, int language, const char* name, int value_type, const char* margin,
+                const char* newline, const char* indent, size_t* length) {
+  if (length != nullptr) *length = 0;
+  try {
+    const std::string source = handle(z).emit(static_cast<velto::output_language>(language & 0xFF), view(name),
+                                              static_cast<velto::zarn_value_type>(value_type & 0xFF), view(margin),
+                                              newline == nullptr ? "\n" : newline, indent == nullptr ? "\t" : indent);
+    char* copy = new char[source.size() + 1];
+    std::memcpy(copy, source.c_str(), source.size() + 1);
+    if (length != nullptr) *length = source.size();
+    return copy;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 void zarn_string_free(char* s) { delete[] s; }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The emission harness: generates the cases and the library's answers, then
+# compiles the generated C and C++ with gcc and clang (warnings as errors,
+# and once under AddressSanitizer and UndefinedBehaviorSanitizer) and runs
+# each driver against the answers.
+#
+#   run.sh GENERATOR WORK_DIRECTORY
+set -euo pipefail
+generator=$1
+work=$2
+here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$work"
+mkdir -p "$work/data"
+"$generator" "$work"
+
+# gcc optimises so that its flow warnings see the code; the other builds
+# compile faster without.
+c_flags=(-std=c11 -Wall -Wextra -Wpedantic -Werror)
+cpp_flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror)
+sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+clang_c=$(command -v clang-14 || command -v clang || true)
+clang_cpp=$(command -v clang++-14 || command -v clang++ || true)
+
+builds=()  # label, compiler, flags... as "label|compiler|flags|source"
+builds+=("C gcc|gcc|${c_flags[*]} -O1|c_driver.c")
+builds+=("C++ g++|g++|${cpp_flags[*]} -O1|cpp_driver.cpp")
+if [ -n "$clang_c" ]; then builds+=("C clang|$clang_c|${c_flags[*]}|c_driver.c"); fi
+if [ -n "$clang_cpp" ]; then builds+=("C++ clang++|$clang_cpp|${cpp_flags[*]}|cpp_driver.cpp"); fi
+builds+=("C gcc sanitized|gcc|${c_flags[*]} ${sanitize[*]}|c_driver.c")
+builds+=("C++ g++ sanitized|g++|${cpp_flags[*]} ${sanitize[*]}|cpp_driver.cpp")
+
+status=0
+for build in "${builds[@]}"; do
+  IFS='|' read -r label compiler flags source <<<"$build"
+  binary="$work/$(echo "$label" | tr ' +' '_p')"
+  # shellcheck disable=SC2086
+  if ! "$compiler" $flags -I"$work" "$here/$source" -o "$binary" 2>"$binary.log"; then
+    head -n 60 "$binary.log"
+    echo "$label: the generated code does not compile cleanly"
+    status=1
+    continue
+  fi
+  ASAN_OPTIONS=detect_leaks=1 "$binary" "$work/data" "$label" || status=1
+done
+exit $status
