@@ -17,6 +17,7 @@
 #include "check_command.hpp"
 #include "command_status.hpp"
 #include "diagnostic_report.hpp"
+#include "emit_command.hpp"
 #include "standard_command.hpp"
 #include "text_commands.hpp"
 
@@ -162,6 +163,38 @@ int run_command_line(int argc, char** argv) {
   standard->add_flag("--tsv", standard_tsv, "List as tab-separated values with a header line.");
   standard->footer("Exit status: 0 on success, 2 on bad arguments or an unknown pattern.");
 
+  CLI::App* emit = tool.add_subcommand("emit", "Generate C, C++, C# or JavaScript source for a pattern.");
+  pattern_arguments emit_pattern;
+  emit_pattern.add_to(*emit);
+  emit_options emit_settings;
+  std::string emit_value_type;
+  std::string emit_output;
+  emit->add_option("--language", emit_settings.language, "The language to generate.")
+      ->required()
+      ->check(CLI::IsMember({"c", "cpp", "csharp", "javascript"}))
+      ->type_name("c|cpp|csharp|javascript");
+  emit->add_option("--name", emit_settings.name, "Prefix of every generated identifier (may be empty).")
+      ->required()
+      ->type_name("NAME");
+  CLI::Option* emit_value_type_option =
+      emit->add_option("--value-type", emit_value_type, "Integer type of encoded values.")
+          ->check(CLI::IsMember(std::vector<std::string>(value_type_names, value_type_names + 8)))
+          ->type_name("int8|uint8|int16|uint16|int32|uint32|int64|uint64");
+  emit->add_option("--margin", emit_settings.margin, "Put in front of every non-empty line.")->type_name("TEXT");
+  emit->add_option("--newline", emit_settings.newline, "Line end (default lf).")
+      ->check(CLI::IsMember({"lf", "crlf"}))
+      ->type_name("lf|crlf");
+  emit->add_option("--indent", emit_settings.indent, "One level of indentation (default a tab).")->type_name("TEXT");
+  CLI::Option* emit_output_option =
+      emit->add_option("-o,--output", emit_output, "Write to this file instead of standard output.")
+          ->type_name("FILE");
+  emit->footer(
+      "Writes self-contained source that accepts, encodes, decodes and canonicalises\n"
+      "exactly as the pattern does, without the library. Without --value-type the\n"
+      "smallest unsigned type that holds the maximum encoded value is used.\n"
+      "Exit status: 0 on success, 2 on bad arguments, a refused PATTERN, a refused\n"
+      "name or value type, a language not generated yet or a failed write.");
+
   try {
     tool.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -177,6 +210,11 @@ int run_command_line(int argc, char** argv) {
       std::optional<std::string> name;
       if (standard_name_option->count() > 0) name = standard_name;
       return run_standard(name, standard_tsv);
+    }
+    if (chosen == emit) {
+      if (emit_value_type_option->count() > 0) emit_settings.value_type = emit_value_type;
+      if (emit_output_option->count() > 0) emit_settings.output = emit_output;
+      return run_emit(emit_pattern.source(), emit_settings);
     }
     for (auto& command : text_commands)
       if (chosen == command.app) return command.run();

@@ -18,6 +18,9 @@
 //                     class and the C interface, and the answers must agree
 //                     with each other: round trips, fixed points, buffers
 //                     written exactly or not at all.
+//                     Code generation, with arguments from the first bytes
+//                     of the texts, succeeds or gives exactly the
+//                     documented refusal, through the class and zarn_emit.
 //
 //   std::string broken = check_operations(bytes);
 //   if (!broken.empty()) { report(broken); }

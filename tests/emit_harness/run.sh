@@ -29,12 +29,25 @@ if [ -n "$clang_cpp" ]; then builds+=("C++ clang++|$clang_cpp|${cpp_flags[*]}|cp
 builds+=("C gcc sanitized|gcc|${c_flags[*]} ${sanitize[*]}|c_driver.c")
 builds+=("C++ g++ sanitized|g++|${cpp_flags[*]} ${sanitize[*]}|cpp_driver.cpp")
 
+# Two compilations at a time, then the drivers one after another.
 status=0
+pids=()
 for build in "${builds[@]}"; do
   IFS='|' read -r label compiler flags source <<<"$build"
   binary="$work/$(echo "$label" | tr ' +' '_p')"
   # shellcheck disable=SC2086
-  if ! "$compiler" $flags -I"$work" "$here/$source" -o "$binary" 2>"$binary.log"; then
+  "$compiler" $flags -I"$work" "$here/$source" -o "$binary" 2>"$binary.log" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge 2 ]; then
+    wait "${pids[0]}" || true
+    pids=("${pids[@]:1}")
+  fi
+done
+wait || true
+for build in "${builds[@]}"; do
+  IFS='|' read -r label compiler flags source <<<"$build"
+  binary="$work/$(echo "$label" | tr ' +' '_p')"
+  if [ ! -x "$binary" ] || [ -s "$binary.log" ]; then
     head -n 60 "$binary.log"
     echo "$label: the generated code does not compile cleanly"
     status=1
