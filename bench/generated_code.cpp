@@ -80,7 +80,8 @@ void register_benchmarks(std::vector<subject>& subjects, std::map<std::string, d
       over(st, p->texts, [p](const std::string& t) { return std::uint64_t{p->compiled.accepts(t)}; });
     });
     add("generated_accepts", texts, [p](benchmark::State& st) {
-      over(st, p->texts, [p](const std::string& t) { return std::uint64_t{p->generated->accepts(t.data(), t.size())}; });
+      over(st, p->texts,
+           [p](const std::string& t) { return std::uint64_t{p->generated->accepts(t.data(), t.size())}; });
     });
     add("library_encode", texts, [p](benchmark::State& st) {
       over(st, p->texts, [p](const std::string& t) { return p->compiled.encode(t); });

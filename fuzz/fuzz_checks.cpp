@@ -268,7 +268,8 @@ void check_emission(report& r, const zarn& z, const ::zarn* c, std::string_view 
   } else if (value_type > 7) {
     expected = "The value type is not one of the zarn value types.";
   } else if (z.max_encoded_value() > value_type_capacity(value_type)) {
-    expected = "This zarn encodes " + std::to_string(z.max_encoded_value()) + " values, which does not fit the value type.";
+    expected = "This zarn encodes " + std::to_string(z.max_encoded_value()) +
+               " values, which does not fit the value type.";
   }
   std::string text;
   bool refused = false;

@@ -43,6 +43,21 @@ void copy_out(code_writer& w) {
   w.line();
 }
 
+// A NUL-terminated form: the buffer form into one byte less, then the NUL.
+void with_terminator(code_writer& w, const std::string& head, const std::string& call) {
+  w.line(head);
+  w.open_block();
+  w.line("size_t length;");
+  w.line();
+  w.line("if (capacity == 0 || !" + call + ") { return false; }");
+  w.line();
+  w.line("destination[length] = '\\0';");
+  w.line();
+  w.line("return true;");
+  w.close_block();
+  w.line();
+}
+
 }  // namespace
 
 const c_emitter& c_emitter::instance() {
@@ -184,17 +199,8 @@ void c_emitter::emit_publics(fragment& f) const {
                     "   string. " + f.max_length + " + 1 bytes always suffice.", "",
                     "   Returns false where the value is not one this zarn produces, or the destination is too",
                     "   short, in which case nothing is written."});
-  w.line("static inline bool " + decode_cstr + "(" + vt + " value, char *destination, size_t capacity)");
-  w.open_block();
-  w.line("size_t length;");
-  w.line();
-  w.line("if (capacity == 0 || !" + f.decode + "(value, destination, capacity - 1, &length)) { return false; }");
-  w.line();
-  w.line("destination[length] = '\\0';");
-  w.line();
-  w.line("return true;");
-  w.close_block();
-  w.line();
+  with_terminator(w, "static inline bool " + decode_cstr + "(" + vt + " value, char *destination, size_t capacity)",
+                  f.decode + "(value, destination, capacity - 1, &length)");
 
   block_comment(w, {"   Writes the canonical form of text, which is the text decoding its encoded value gives back,",
                     "   with no terminator. " + f.max_length + " bytes always suffice. length, which may be NULL,",
@@ -214,38 +220,17 @@ void c_emitter::emit_publics(fragment& f) const {
                     "   " + f.max_length + " + 1 bytes always suffice.", "",
                     "   Returns false where the string is invalid, or the destination is too short, in which case",
                     "   nothing is written."});
-  w.line("static inline bool " + canonical_form_cstr + "(const char *text, char *destination, size_t capacity)");
-  w.open_block();
-  w.line("size_t length;");
-  w.line();
-  w.line("if (capacity == 0 || !" + f.canonical_form +
-         "(text, strlen(text), destination, capacity - 1, &length)) { return false; }");
-  w.line();
-  w.line("destination[length] = '\\0';");
-  w.line();
-  w.line("return true;");
-  w.close_block();
-  w.line();
+  with_terminator(w,
+                  "static inline bool " + canonical_form_cstr + "(const char *text, char *destination, size_t capacity)",
+                  f.canonical_form + "(text, strlen(text), destination, capacity - 1, &length)");
 }
 
 void c_emitter::emit_canonicalise(fragment& f) const {
   code_writer& w = f.writer();
   f.open_canonicalise();
   if (f.context.has_canonicaliser) {
-    const std::string held = f.uses_hold_buffer() ? std::string(fragment::held_name) + ", " : "";
-    f.declare_register("{ 0 }");
-    w.line("int length = 0;");
-    w.line("int state = 0;");
-    w.line();
-    w.line("for (size_t i = 0; i < text_length; ++i)");
-    w.open_block();
-    f.keep_character("text[i]");
-    w.line("state = " + f.canonical_step + "(state, (unsigned char)text[i], " + held + "canonical, &length);");
-    w.line();
-    w.line("if (state < 0) { return -1; }");
-    w.close_block();
-    w.line();
-    w.line("return " + f.finish_canonical + "(state, " + held + "canonical, length);");
+    f.emit_canonicalising_loop("{ 0 }", "for (size_t i = 0; i < text_length; ++i)", "text[i]",
+                               "(unsigned char)text[i]", "&length");
   } else {
     w.line("if (!" + f.accepts + "(text, text_length)) { return -1; }");
     w.line();

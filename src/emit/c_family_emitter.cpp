@@ -280,6 +280,27 @@ void c_family_emitter::fragment::keep_character(std::string_view expression) {
   writer().line(held + "[" + decimal(context.depth - 1) + "] = " + std::string(expression) + ";");
 }
 
+void c_family_emitter::fragment::emit_canonicalising_loop(std::string_view initialiser, std::string_view loop,
+                                                         std::string_view character, std::string_view argument,
+                                                         std::string_view length) {
+  code_writer& w = writer();
+  const std::string held = uses_hold_buffer() ? std::string(held_name) + ", " : "";
+  declare_register(initialiser);
+  w.line("int length = 0;");
+  w.line("int state = 0;");
+  w.line();
+  w.line(loop);
+  w.open_block();
+  keep_character(character);
+  w.line("state = " + canonical_step + "(state, " + std::string(argument) + ", " + held + "canonical, " +
+         std::string(length) + ");");
+  w.line();
+  w.line("if (state < 0) { return -1; }");
+  w.close_block();
+  w.line();
+  w.line("return " + finish_canonical + "(state, " + held + "canonical, length);");
+}
+
 void c_family_emitter::fragment::mark_unused(const std::vector<std::pair<std::string, bool>>& parameters) {
   bool wrote = false;
   for (const auto& [parameter, used] : parameters) {
@@ -323,7 +344,8 @@ void c_family_emitter::fragment::emit_steppers() {
   };
 
   if (tx) {
-    generator.comment(w, "The rank of a canonical string within the canonical language, or zero where it is not in it.");
+    generator.comment(
+        w, "The rank of a canonical string within the canonical language, or zero where it is not in it.");
     w.line(linkage + " " + u64 + " " + rank + "(" + rank_parameters() + ")");
     w.open_block();
     w.line("int state = 0;");
@@ -454,8 +476,9 @@ void c_family_emitter::fragment::emit_steppers() {
                                     return has_end(s) &&
                                            has_reference(*machine[s].end_output, [](int) { return true; });
                                   }));
-        parameters.emplace_back("canonical",
-                                any_in(start, count, [&](int s) { return has_end(s) && !machine[s].end_output->empty(); }));
+        parameters.emplace_back("canonical", any_in(start, count, [&](int s) {
+                                  return has_end(s) && !machine[s].end_output->empty();
+                                }));
         parameters.emplace_back("length", any_end_output);
         mark_unused(parameters);
       });

@@ -94,6 +94,11 @@ class c_family_emitter::fragment {
   void open_canonicalise();
   void declare_register(std::string_view initialiser);
   void keep_character(std::string_view expression);
+  // The driver's body with a canonicaliser, spelled with the loop head, the
+  // current character as kept and as passed to the stepper, and the length
+  // as passed to it.
+  void emit_canonicalising_loop(std::string_view initialiser, std::string_view loop, std::string_view character,
+                                std::string_view argument, std::string_view length);
 
   std::string accept_step_parameters() const;
   std::string encode_step_parameters() const;

@@ -252,20 +252,7 @@ void cpp_emitter::emit_canonicalise(fragment& f) const {
   code_writer& w = f.writer();
   f.open_canonicalise();
   if (f.context.has_canonicaliser) {
-    const std::string held = f.uses_hold_buffer() ? std::string(fragment::held_name) + ", " : "";
-    f.declare_register("{}");
-    w.line("int length = 0;");
-    w.line("int state = 0;");
-    w.line();
-    w.line("for (char c : text)");
-    w.open_block();
-    f.keep_character("c");
-    w.line("state = " + f.canonical_step + "(state, static_cast<unsigned char>(c), " + held + "canonical, length);");
-    w.line();
-    w.line("if (state < 0) { return -1; }");
-    w.close_block();
-    w.line();
-    w.line("return " + f.finish_canonical + "(state, " + held + "canonical, length);");
+    f.emit_canonicalising_loop("{}", "for (char c : text)", "c", "static_cast<unsigned char>(c)", "length");
   } else {
     w.line("if (!" + f.accepts + "(text)) { return -1; }");
     w.line();

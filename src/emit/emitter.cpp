@@ -170,7 +170,8 @@ void emitter::emit_step_functions(code_writer& writer, std::string_view name, st
   const std::string base(name);
   const auto call = [&](int i) { return base + decimal(i) + "(" + std::string(arguments) + ")"; };
   open_function(writer, name, parameters);
-  for (int i = 0; i + 1 < chunks; ++i) write_guarded_return(writer, "state < " + decimal(chunk_size * (i + 1)), call(i));
+  for (int i = 0; i + 1 < chunks; ++i)
+    write_guarded_return(writer, "state < " + decimal(chunk_size * (i + 1)), call(i));
   writer.line();
   write_return(writer, call(chunks - 1));
   close_function(writer);

@@ -238,7 +238,8 @@ TEST(Emitter, MachinesAbove250StatesAreSplitIntoChunks) {
                       "static int accept_step0(int state, int c)\n"),
             std::string::npos);
   EXPECT_NE(c251.find("static int accept_step1(int state, int c);\n"), std::string::npos);
-  EXPECT_NE(c251.find("static int accept_step1(int state, int c)\n{\n\t(void)c;\n\n\tswitch (state)\n\t{\n\t\tcase 250:\n"),
+  EXPECT_NE(c251.find("static int accept_step1(int state, int c)\n{\n\t(void)c;\n\n"
+                      "\tswitch (state)\n\t{\n\t\tcase 250:\n"),
             std::string::npos);
 
   const std::string c600 = zarn::parse("a{99}b{99}c{99}a{99}b{99}c{99}d{5}").emit(
