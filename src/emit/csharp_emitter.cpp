@@ -7,6 +7,7 @@
 #include "compile/compilation.hpp"
 #include "emit/code_writer.hpp"
 #include "emit/emit_context.hpp"
+#include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -21,7 +22,6 @@ constexpr std::string_view range_error = "global::System.ArgumentOutOfRangeExcep
 constexpr std::string_view if_new_framework = "#if NETCOREAPP3_0_OR_GREATER || NETSTANDARD2_1_OR_GREATER";
 constexpr std::string_view not_null_when = "[global::System.Diagnostics.CodeAnalysis.NotNullWhen(true)]";
 constexpr std::string_view as_span = "global::System.MemoryExtensions.AsSpan(text)";
-constexpr std::string_view held = "held";
 
 // The C# keyword of a value type and the suffix of its maximum's literal.
 struct value_spelling {
@@ -103,7 +103,9 @@ class csharp_emitter::fragment {
   std::string added_value(std::uint64_t base, std::uint64_t multiplier, char first, char last) const;
   std::string run_character(char_run run, std::uint64_t offset) const;
   std::string set_character(const ascii_char_set& chars) const;
-  std::vector<std::string> output_expressions(const std::string& output, bool at_end) const;
+  std::vector<std::string> output_expressions(const std::string& output, bool at_end) const {
+    return step_text::output_expressions(output, at_end, context_.depth, "c", char_literal);
+  }
 };
 
 csharp_emitter::fragment::fragment(const csharp_emitter& generator, emit_context& context)
@@ -139,7 +141,7 @@ csharp_emitter::fragment::fragment(const csharp_emitter& generator, emit_context
   zero_ = is_ulong ? "0UL" : "0";
   one_ = is_ulong ? "1UL" : "1";
   value_arg_ = is_ulong ? "value" : "(ulong)value";
-  hold_ = context.has_canonicaliser && (context.depth >= 2 || context.end_output_reaches_back());
+  hold_ = step_text::uses_hold_buffer(context);
 }
 
 void csharp_emitter::fragment::alternative(const std::string& modern, const std::string& older) {
@@ -523,7 +525,7 @@ void csharp_emitter::fragment::emit_canonicalise(const span_kind& kind) {
     member_end();
     return;
   }
-  const std::string h(held);
+  const std::string h(step_text::held);
   const int depth = context_.depth;
   if (hold_) w_.line(std::string(char_buffer) + " " + h + " = stackalloc char[" + std::to_string(depth) + "];");
   w_.line("int length = 0;");
@@ -636,8 +638,8 @@ void csharp_emitter::fragment::emit_steppers() {
       nullptr);
 
   if (!context_.has_canonicaliser) return;
-  const std::string held_parameter = hold_ ? chars + " " + std::string(held) + ", " : "";
-  const std::string held_argument = hold_ ? std::string(held) + ", " : "";
+  const std::string held_parameter = hold_ ? chars + " " + std::string(step_text::held) + ", " : "";
+  const std::string held_argument = hold_ ? std::string(step_text::held) + ", " : "";
   w_.line();
   w_.line("/// <summary>The canonicalising transition, appending what reading the character emits: the next state, "
           "or -1.</summary>");
@@ -655,13 +657,7 @@ void csharp_emitter::fragment::emit_steppers() {
 }
 
 void csharp_emitter::fragment::accept_case(int s) {
-  const state_model& state = context_.states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& arc : state.arcs)
-    w_.line("if (" + generator_.set_condition(arc.chars) + ") { return " + std::to_string(arc.target) + "; }");
-  w_.line("break;");
-  --w_.level;
+  step_text::write_accept_case(w_, generator_, s, context_.states[static_cast<std::size_t>(s)]);
 }
 
 std::string csharp_emitter::fragment::added_value(std::uint64_t base, std::uint64_t multiplier, char first,
@@ -674,24 +670,10 @@ std::string csharp_emitter::fragment::added_value(std::uint64_t base, std::uint6
 }
 
 void csharp_emitter::fragment::encode_case(int s) {
-  const state_model& state = context_.canonical_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& arc : state.arcs) {
-    std::uint64_t before = 0;  // characters of the arc's earlier runs
-    for (const char_run& run : get_runs(arc.chars)) {
-      const std::string added = added_value(before * arc.count + arc.offset, arc.count, run.first, run.last);
-      const std::string test = generator_.run_condition(run.first, run.last);
-      const std::string target = std::to_string(arc.target);
-      if (added.empty())
-        w_.line("if (" + test + ") { return " + target + "; }");
-      else
-        w_.line("if (" + test + ") { total += " + added + "; return " + target + "; }");
-      before += static_cast<std::uint64_t>(run.last - run.first) + 1;
-    }
-  }
-  w_.line("break;");
-  --w_.level;
+  step_text::write_encode_case(w_, generator_, s, context_.canonical_states[static_cast<std::size_t>(s)], "total",
+                               [this](std::uint64_t base, std::uint64_t count, char first, char last) {
+                                 return added_value(base, count, first, last);
+                               });
 }
 
 std::string csharp_emitter::fragment::run_character(char_run run, std::uint64_t offset) const {
@@ -701,15 +683,9 @@ std::string csharp_emitter::fragment::run_character(char_run run, std::uint64_t 
 }
 
 std::string csharp_emitter::fragment::set_character(const ascii_char_set& chars) const {
-  const std::vector<char_run> runs = get_runs(chars);
-  std::string out;
-  std::uint64_t before = 0;
-  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
-    const std::uint64_t end = before + static_cast<std::uint64_t>(runs[i].last - runs[i].first) + 1;
-    out += "index < " + generator_.number_literal(end) + " ? " + run_character(runs[i], before) + " : ";
-    before = end;
-  }
-  return out + run_character(runs.back(), before);
+  return step_text::indexed_character(
+      chars, [this](std::uint64_t v) { return generator_.number_literal(v); },
+      [this](char_run run, std::uint64_t offset) { return run_character(run, offset); });
 }
 
 void csharp_emitter::fragment::decode_arc(const arc_model& arc) {
@@ -759,23 +735,6 @@ void csharp_emitter::fragment::decode_case(int s) {
     w_.line("remaining -= " + width + ";");
   }
   w_.close_block();
-}
-
-std::vector<std::string> csharp_emitter::fragment::output_expressions(const std::string& output, bool at_end) const {
-  std::vector<std::string> expressions;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    const auto b = static_cast<unsigned char>(output[i]);
-    if (b != 0xFF || i + 1 == output.size()) {
-      expressions.push_back(char_literal(output[i]));
-      continue;
-    }
-    const int age = static_cast<unsigned char>(output[++i]) - 33;
-    if (!at_end && age == 0)
-      expressions.emplace_back("c");
-    else
-      expressions.push_back(std::string(held) + "[" + std::to_string(context_.depth - 1 - age) + "]");
-  }
-  return expressions;
 }
 
 void csharp_emitter::fragment::canonical_case(int s) {

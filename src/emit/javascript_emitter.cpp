@@ -7,6 +7,7 @@
 #include "compile/compilation.hpp"
 #include "emit/code_writer.hpp"
 #include "emit/emit_context.hpp"
+#include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -14,7 +15,6 @@ namespace velto::detail {
 namespace {
 
 constexpr std::string_view bytes = "bytes";
-constexpr std::string_view held = "held";
 
 }  // namespace
 
@@ -61,7 +61,9 @@ class javascript_emitter::fragment {
   std::string added_value(std::uint64_t base, std::uint64_t multiplier, char first, char last) const;
   std::string run_code(char_run run, std::uint64_t offset) const;
   std::string set_code(const ascii_char_set& chars) const;
-  std::vector<std::string> output_expressions(const std::string& output, bool at_end) const;
+  std::vector<std::string> output_expressions(const std::string& output, bool at_end) const {
+    return step_text::output_expressions(output, at_end, context_.depth, "c", code_literal);
+  }
 };
 
 javascript_emitter::fragment::fragment(const javascript_emitter& generator, emit_context& context)
@@ -90,8 +92,8 @@ javascript_emitter::fragment::fragment(const javascript_emitter& generator, emit
   zero_ = big_ ? "0n" : "0";
   one_ = big_ ? "1n" : "1";
   type_ = big_ ? "bigint" : "number";
-  hold_ = context.has_canonicaliser && (context.depth >= 2 || context.end_output_reaches_back());
-  arguments_ = hold_ ? std::string(held) + ", canonical" : "canonical";
+  hold_ = step_text::uses_hold_buffer(context);
+  arguments_ = hold_ ? std::string(step_text::held) + ", canonical" : "canonical";
 }
 
 std::string javascript_emitter::fragment::value_literal(std::uint64_t v) const {
@@ -267,9 +269,9 @@ void javascript_emitter::fragment::emit_support() {
     w_.line();
     std::string extra;
     if (hold_) {
-      w_.line("const " + std::string(held) + " = new Array(" + std::to_string(context_.depth) + ").fill(0);");
+      w_.line("const " + std::string(step_text::held) + " = new Array(" + std::to_string(context_.depth) + ").fill(0);");
       w_.line();
-      extra = std::string(held) + ".shift(); " + std::string(held) + ".push(c);";
+      extra = std::string(step_text::held) + ".shift(); " + std::string(step_text::held) + ".push(c);";
     }
     read_loop("state = " + canonical_step_ + "(state, c, " + arguments_ + ");", "return null;", extra);
     w_.line();
@@ -352,13 +354,7 @@ void javascript_emitter::fragment::emit_support() {
 }
 
 void javascript_emitter::fragment::accept_case(int s) {
-  const state_model& state = context_.states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& arc : state.arcs)
-    w_.line("if (" + generator_.set_condition(arc.chars) + ") { return " + std::to_string(arc.target) + "; }");
-  w_.line("break;");
-  --w_.level;
+  step_text::write_accept_case(w_, generator_, s, context_.states[static_cast<std::size_t>(s)]);
 }
 
 std::string javascript_emitter::fragment::added_value(std::uint64_t base, std::uint64_t multiplier, char first,
@@ -371,24 +367,10 @@ std::string javascript_emitter::fragment::added_value(std::uint64_t base, std::u
 }
 
 void javascript_emitter::fragment::encode_case(int s) {
-  const state_model& state = context_.canonical_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& arc : state.arcs) {
-    std::uint64_t before = 0;  // characters of the arc's earlier runs
-    for (const char_run& run : get_runs(arc.chars)) {
-      const std::string added = added_value(before * arc.count + arc.offset, arc.count, run.first, run.last);
-      const std::string test = generator_.run_condition(run.first, run.last);
-      const std::string target = std::to_string(arc.target);
-      if (added.empty())
-        w_.line("if (" + test + ") { return " + target + "; }");
-      else
-        w_.line("if (" + test + ") { acc.total += " + added + "; return " + target + "; }");
-      before += static_cast<std::uint64_t>(run.last - run.first) + 1;
-    }
-  }
-  w_.line("break;");
-  --w_.level;
+  step_text::write_encode_case(w_, generator_, s, context_.canonical_states[static_cast<std::size_t>(s)], "acc.total",
+                               [this](std::uint64_t base, std::uint64_t count, char first, char last) {
+                                 return added_value(base, count, first, last);
+                               });
 }
 
 std::string javascript_emitter::fragment::run_code(char_run run, std::uint64_t offset) const {
@@ -402,15 +384,9 @@ std::string javascript_emitter::fragment::run_code(char_run run, std::uint64_t o
 }
 
 std::string javascript_emitter::fragment::set_code(const ascii_char_set& chars) const {
-  const std::vector<char_run> runs = get_runs(chars);
-  std::string out;
-  std::uint64_t before = 0;
-  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
-    const std::uint64_t end = before + static_cast<std::uint64_t>(runs[i].last - runs[i].first) + 1;
-    out += "index < " + value_literal(end) + " ? " + run_code(runs[i], before) + " : ";
-    before = end;
-  }
-  return out + run_code(runs.back(), before);
+  return step_text::indexed_character(
+      chars, [this](std::uint64_t v) { return value_literal(v); },
+      [this](char_run run, std::uint64_t offset) { return run_code(run, offset); });
 }
 
 void javascript_emitter::fragment::decode_arc(const arc_model& arc) {
@@ -463,24 +439,6 @@ void javascript_emitter::fragment::decode_case(int s) {
   }
   --w_.level;
   w_.line("}");
-}
-
-std::vector<std::string> javascript_emitter::fragment::output_expressions(const std::string& output,
-                                                                         bool at_end) const {
-  std::vector<std::string> expressions;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    const auto b = static_cast<unsigned char>(output[i]);
-    if (b != 0xFF || i + 1 == output.size()) {
-      expressions.push_back(code_literal(output[i]));
-      continue;
-    }
-    const int age = static_cast<unsigned char>(output[++i]) - 33;
-    if (!at_end && age == 0)
-      expressions.emplace_back("c");
-    else
-      expressions.push_back(std::string(held) + "[" + std::to_string(context_.depth - 1 - age) + "]");
-  }
-  return expressions;
 }
 
 void javascript_emitter::fragment::canonical_case(int s) {
