@@ -23,7 +23,7 @@ dotnet build "$work/Bench.csproj" -c Release -nologo -v q -nodeReuse:false -p:Us
   -o "$work/out" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 # Three rounds of all three, keeping each one's best, so that a busy moment
 # of the machine does not land on one side only.
-for round in 1 2 3; do
+for _ in 1 2 3; do
   "$program" "$sample" "$work" >>"$work/library.txt"
   dotnet "$work/out/Bench.dll" "$sample" >>"$work/csharp.txt"
   node "$here/bench.js" "$sample" "$work/uk_postcode.js" >>"$work/javascript.txt"
