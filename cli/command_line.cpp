@@ -300,7 +300,7 @@ int run_command_line(int argc, char** argv) {
       "exactly as the pattern does, without the library. Without --value-type the\n"
       "smallest unsigned type that holds the maximum encoded value is used.\n"
       "Exit status: 0 on success, 2 on bad arguments, a refused PATTERN, a refused\n"
-      "name or value type, a language not generated yet or a failed write.");
+      "name or value type or a failed write.");
 
   try {
     tool.parse(argc, argv);

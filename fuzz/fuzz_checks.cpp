@@ -250,7 +250,7 @@ void check_compiled(report& r, const zarn& z, const ::zarn* c, std::string_view 
 void check_emission(report& r, const zarn& z, const ::zarn* c, std::string_view arguments) {
   const auto byte = [&](std::size_t i) { return i < arguments.size() ? static_cast<unsigned char>(arguments[i]) : 0; };
   // Mostly valid codes, so that most inputs reach the generators.
-  const int language = byte(0) < 0xF0 ? 2 + byte(0) % 2 : byte(0);
+  const int language = byte(0) < 0xF0 ? byte(0) % 4 : byte(0);
   const int value_type = byte(1) < 0xF0 ? byte(1) % 8 : byte(1);
   // Up to the first NUL, which ends the name the C interface sees.
   std::string name(arguments.substr(std::min<std::size_t>(2, arguments.size()), 12));
@@ -283,18 +283,17 @@ void check_emission(report& r, const zarn& z, const ::zarn* c, std::string_view 
     r.expect(false, [&] { return std::string("emit threw an undocumented exception: ") + e.what(); });
     return;
   }
-  const bool not_generated = refused && language < 2 && message.size() > 22 &&
-                             message.compare(message.size() - 22, 22, " is not generated yet.") == 0;
-  if (!not_generated) {
-    r.expect(refused == !expected.empty(),
-             [&] { return "emit of " + shown(name) + (refused ? " refused: " + message : " was not refused"); });
-    r.expect(message.compare(0, expected.size(), expected) == 0,
-             [&] { return "emit refused with " + shown(message) + " instead of " + shown(expected); });
-  }
+  r.expect(refused == !expected.empty(),
+           [&] { return "emit of " + shown(name) + (refused ? " refused: " + message : " was not refused"); });
+  r.expect(message.compare(0, expected.size(), expected) == 0,
+           [&] { return "emit refused with " + shown(message) + " instead of " + shown(expected); });
+  // C# closes with the line that restores nullable annotations, the others
+  // with a closing brace.
+  const std::string last_line = std::string(language == 0 ? "#endif" : "}") + newline;
   if (!refused)
-    r.expect(text.size() >= 3 && text.compare(text.size() - 1 - std::strlen(newline), std::string::npos,
-                                              std::string("}") + newline) == 0,
-             [&] { return std::string("generated code does not end with a closing brace line"); });
+    r.expect(text.size() > last_line.size() &&
+                 text.compare(text.size() - last_line.size(), std::string::npos, last_line) == 0,
+             [&] { return std::string("generated code does not end with its closing line"); });
   std::size_t length = length_sentinel;
   char* c_text = zarn_emit(c, language, name.c_str(), value_type, margin, newline, nullptr, &length);
   const std::unique_ptr<char, void (*)(char*)> owner(c_text, zarn_string_free);

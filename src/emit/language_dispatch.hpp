@@ -7,8 +7,8 @@
 
 namespace velto::detail {
 
-// The generator for the language. std::invalid_argument for a code outside
-// the output languages, and for a language whose generator is not built in.
+// The generator for the language; std::invalid_argument for a code outside
+// the output languages.
 const emitter& generator_for(output_language language);
 
 }  // namespace velto::detail

@@ -32,6 +32,22 @@ TEST(CliEmit, WritesWhatTheLibraryGenerates) {
             zarn::parse("a|b").emit(output_language::cpp, "", zarn_value_type::int8, "  ", "\r\n", "    "));
 }
 
+TEST(CliEmit, WritesCSharpAndJavaScript) {
+  const zarn uk = zarn::standard_zarn("uk-postcode", "");
+  tool_result result =
+      run_tool({"emit", "--standard", "uk-postcode", "--language", "csharp", "--name", "UkPostcode"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, uk.emit(output_language::csharp, "UkPostcode", zarn_value_type::uint32, "", "\n", "\t"));
+
+  result = run_tool({"emit", "--standard", "uk-postcode", "--language", "javascript", "--name", "UkPostcode",
+                     "--value-type", "uint64", "--newline", "crlf", "--indent", "  "});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            uk.emit(output_language::javascript, "UkPostcode", zarn_value_type::uint64, "", "\r\n", "  "));
+}
+
 TEST(CliEmit, PicksTheSmallestUnsignedTypeThatHoldsTheValues) {
   const struct {
     const char* pattern;
@@ -78,8 +94,10 @@ TEST(CliEmit, RefusalsPrintTheMessageAndExitWith2) {
        "zarn: '9lives' is not an ASCII identifier: it starts with '9'.\n"},
       {{"emit", "\\9\\9\\9", "--language", "cpp", "--name", "x", "--value-type", "uint8"},
        "zarn: This zarn encodes 1000 values, which does not fit the value type.\n"},
-      {{"emit", "a", "--language", "csharp", "--name", "x"}, "zarn: C# code is not generated yet.\n"},
-      {{"emit", "a", "--language", "javascript", "--name", "x"}, "zarn: JavaScript code is not generated yet.\n"},
+      {{"emit", "\\9\\9\\9", "--language", "csharp", "--name", "x", "--value-type", "int8"},
+       "zarn: This zarn encodes 1000 values, which does not fit the value type.\n"},
+      {{"emit", "a", "--language", "javascript", "--name", "a-b"},
+       "zarn: 'a-b' is not an ASCII identifier: it contains '-'.\n"},
   };
   for (const auto& c : cases) {
     const tool_result result = run_tool(c.arguments);

@@ -36,7 +36,7 @@ TEST(CInterfaceEmit, RefusalsGiveNullAndNoLength) {
     int language;
     const char* name;
     int value_type;
-  } refused[] = {{4, "x", 7}, {-1, "x", 7}, {2, "9x", 7}, {2, "x", 8}, {2, "x", 1}, {0, "x", 7}};
+  } refused[] = {{4, "x", 7}, {-1, "x", 7}, {2, "9x", 7}, {2, "x", 8}, {2, "x", 1}, {0, "x", 0}, {1, "a-b", 7}};
   for (const auto& r : refused) {
     size_t length = 99;
     EXPECT_EQ(zarn_emit(z, r.language, r.name, r.value_type, nullptr, nullptr, nullptr, &length), nullptr);

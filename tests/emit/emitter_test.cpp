@@ -79,8 +79,10 @@ TEST(Emitter, RefusalsComeInTheirOrder) {
       {2, "ok", 8, "The value type is not one of the zarn value types."},
       {3, "ok", 1, "This zarn encodes 1000 values, which does not fit the value type."},
       {2, "", 0, "This zarn encodes 1000 values, which does not fit the value type."},
-      {0, "ok", 7, "C# code is not generated yet."},
-      {1, "ok", 7, "JavaScript code is not generated yet."},
+      {0, "ok", 1, "This zarn encodes 1000 values, which does not fit the value type."},
+      {1, "a-b", 7, "'a-b' is not an ASCII identifier: it contains '-'."},
+      {0, "ok", 7, "(accepted)"},
+      {1, "", 4, "(accepted)"},
       {2, "_x1", 2, "(accepted)"},
       {3, "", 3, "(accepted)"},
   };

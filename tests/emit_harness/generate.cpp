@@ -8,7 +8,11 @@
 //                    can read (below);
 //   c_cases.h        every case emitted as C, with wrappers of one signature
 //                    per operation and a table of them, for c_driver.c;
-//   cpp_cases.hpp    the same as C++, for cpp_driver.cpp.
+//   cpp_cases.hpp    the same as C++, for cpp_driver.cpp;
+//   csharp/Cases.cs  every case emitted as C#, each in a class of its own
+//                    with a wrapper answering csharp_driver.cs's interface;
+//   javascript/<case>.js  every case emitted as JavaScript, followed by a
+//                    return of its functions, for javascript_driver.js.
 // A driver compiled with one of these batches checks every answer of the
 // generated code against the data files. Adding a language means adding a
 // batch writer here and a driver beside the others.
@@ -22,12 +26,14 @@
 //   value <value, possibly negative> <decoded text or ->
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <velto/zarn.hpp>
@@ -37,6 +43,7 @@
 #include "compile/compiler.hpp"
 #include "emit/c_family_emitter.hpp"
 #include "emit/emitter.hpp"
+#include "emit/javascript_emitter.hpp"
 #include "support/near_misses.hpp"
 #include "support/pattern_printer.hpp"
 #include "support/random_ast.hpp"
@@ -326,6 +333,89 @@ class c_batch final : public batch_writer {
   std::ostringstream table_;
 };
 
+// Every case in a static class of its own, and a wrapper per case that
+// widens its values to Int128 for the driver's one interface.
+class csharp_batch final : public batch_writer {
+ public:
+  explicit csharp_batch(const std::string& directory)
+      : out_((std::filesystem::create_directories(directory), directory + "/Cases.cs"), std::ios::binary) {}
+
+  void add(const harness_case& k, const std::string& source) override {
+    static const char* keywords[] = {"sbyte", "byte", "short", "ushort", "int", "uint", "long", "ulong"};
+    const std::string t = keywords[static_cast<int>(k.value_type)];
+    const std::string c = "Zarn" + k.id;
+    const std::string m = c + "." + k.name;
+    const std::string narrow = "unchecked((" + t + ")v)";
+    const std::string span = "System.ReadOnlySpan<";
+    out_ << "// " << k.id << ": " << type_name(k.value_type) << "\nstatic class " << c << "\n{\n"
+         << source << "}\n\n"
+         << "sealed class " << c << "Checks : IZarnCase\n{\n"
+         << "    public string Id => \"" << k.id << "\";\n"
+         << "    public string Pattern => " << m << "Pattern;\n"
+         << "    public System.Int128 Max => " << m << "MaxEncodedValue;\n"
+         << "    public int MaxLength => " << m << "MaxLength;\n";
+    for (const std::string& text : {std::string("string"), span + "char>", span + "byte>"}) {
+      out_ << "    public bool Accepts(" << text << " t) => " << m << "Accepts(t);\n"
+           << "    public System.Int128 Encode(" << text << " t) => " << m << "Encode(t);\n"
+           << "    public bool TryEncode(" << text << " t, out System.Int128 e) { bool r = " << m
+           << "TryEncode(t, out " << t << " n); e = n; return r; }\n"
+           << "    public string? GetCanonicalForm(" << text << " t) => " << m << "GetCanonicalForm(t);\n"
+           << "    public bool TryGetCanonicalForm(" << text << " t, out string? f) => " << m
+           << "TryGetCanonicalForm(t, out f);\n";
+    }
+    out_ << "    public bool TryGetCanonicalForm(" << span << "char> t, System.Span<char> d, out int n) => " << m
+         << "TryGetCanonicalForm(t, d, out n);\n"
+         << "    public bool TryGetCanonicalForm(" << span << "byte> t, System.Span<byte> d, out int n) => " << m
+         << "TryGetCanonicalForm(t, d, out n);\n"
+         << "    public string Decode(System.Int128 v) => " << m << "Decode(" << narrow << ");\n"
+         << "    public byte[] DecodeToBytes(System.Int128 v) => " << m << "DecodeToBytes(" << narrow << ");\n"
+         << "    public bool TryDecode(System.Int128 v, out string? s) => " << m << "TryDecode(" << narrow
+         << ", out s);\n"
+         << "    public bool TryDecode(System.Int128 v, System.Span<char> d, out int n) => " << m << "TryDecode("
+         << narrow << ", d, out n);\n"
+         << "    public bool TryDecode(System.Int128 v, System.Span<byte> d, out int n) => " << m << "TryDecode("
+         << narrow << ", d, out n);\n"
+         << "    public int NullRefusals()\n    {\n        string t = null!;\n        int n = 0;\n";
+    for (const char* call : {"Accepts(t)", "Encode(t)", "TryEncode(t, out _)", "GetCanonicalForm(t)",
+                                    "TryGetCanonicalForm(t, out _)"})
+      out_ << "        try { " << m << call << "; } catch (System.ArgumentNullException) { ++n; }\n";
+    out_ << "        return n;\n    }\n}\n\n";
+    table_ << "        new " << c << "Checks(),\n";
+  }
+
+  void finish() override {
+    out_ << "static class AllCases\n{\n    public static readonly IZarnCase[] Cases =\n    {\n"
+         << table_.str() << "    };\n}\n";
+  }
+
+ private:
+  std::ofstream out_;
+  std::ostringstream table_;
+};
+
+// Every case in a file of its own, ending with a return of its functions.
+class javascript_batch final : public batch_writer {
+ public:
+  explicit javascript_batch(std::string directory) : directory_(std::move(directory)) {
+    std::filesystem::create_directories(directory_);
+  }
+
+  void add(const harness_case& k, const std::string& source) override {
+    std::ofstream out(directory_ + "/" + k.id + ".js", std::ios::binary);
+    const auto id = [&](const char* word) { return velto::detail::javascript_emitter::camel(k.name, word); };
+    out << source << "\nreturn {\n";
+    for (const char* word : {"Pattern", "MaxEncodedValue", "MaxLength", "Accepts", "Encode", "Decode",
+                             "DecodeToBytes", "TryDecode", "GetCanonicalForm"})
+      out << "  " << velto::detail::javascript_emitter::camel("", word) << ": " << id(word) << ",\n";
+    out << "};\n";
+  }
+
+  void finish() override {}
+
+ private:
+  std::string directory_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,6 +432,8 @@ int main(int argc, char** argv) {
   std::vector<language> languages;
   languages.push_back({velto::output_language::c, std::make_unique<c_batch>(dir + "/c_cases.h", false)});
   languages.push_back({velto::output_language::cpp, std::make_unique<c_batch>(dir + "/cpp_cases.hpp", true)});
+  languages.push_back({velto::output_language::csharp, std::make_unique<csharp_batch>(dir + "/csharp")});
+  languages.push_back({velto::output_language::javascript, std::make_unique<javascript_batch>(dir + "/javascript")});
   for (const auto& k : all) {
     write_data(k, dir + "/data/" + k.id + ".txt");
     const zarn z = zarn::parse(k.pattern);
