@@ -21,17 +21,14 @@ compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_t
       fast_canonicaliser_(canonicaliser ? dense_tx_machine::try_build(*canonicaliser) : nullptr),
       fast_encoder_(canonicaliser ? dense_encoder::try_build(*canonicaliser, *canonical_map) : nullptr),
       ranker_(canonicaliser && !fast_encoder_ ? std::optional<dense_map>(std::in_place, *canonical_map, true)
-                                              : std::nullopt) {}
+                                              : std::nullopt),
+      decoder_(dense_decoder::try_build(*canonical_map)) {}
 
 std::uint64_t compilation::encode_in_two_walks(std::string_view text) const noexcept {
   char buffer[dense_tx_machine::scratch_size];
   const int n = write_canonical(text, buffer);
   if (n < 0) return 0;
   return ranker_->encode(std::string_view(buffer, static_cast<std::size_t>(n)));
-}
-
-int compilation::decode(std::uint64_t value, char* buffer) const noexcept {
-  return codec::decode(*canonical_map, value, buffer);
 }
 
 bool compilation::try_decode(std::uint64_t value, std::string& out) const {
@@ -67,7 +64,8 @@ bool compilation::try_get_canonical_form(std::string_view text, std::string& out
 
 std::size_t compilation::walking_memory() const noexcept {
   return acceptor_.memory() + (fast_canonicaliser_ ? fast_canonicaliser_->memory() : 0) +
-         (fast_encoder_ ? fast_encoder_->memory() : 0) + (ranker_ ? ranker_->memory() : 0);
+         (fast_encoder_ ? fast_encoder_->memory() : 0) + (ranker_ ? ranker_->memory() : 0) +
+         (decoder_ ? decoder_->memory() : 0);
 }
 
 }  // namespace velto::detail

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "acceptor/codec.hpp"
+#include "acceptor/dense_decoder.hpp"
 #include "acceptor/dense_map.hpp"
 #include "acceptor/state_map.hpp"
 #include "canonical/dense_encoder.hpp"
@@ -49,7 +51,10 @@ class compilation {
     if (fast_encoder_) return fast_encoder_->encode(text);
     return encode_in_two_walks(text);
   }
-  int decode(std::uint64_t value, char* buffer) const noexcept;
+  // Inline, as the public buffer form is little more than this walk.
+  int decode(std::uint64_t value, char* buffer) const noexcept {
+    return decoder_ ? decoder_->decode(value, buffer) : codec::decode(*canonical_map, value, buffer);
+  }
   bool try_decode(std::uint64_t value, std::string& out) const;
   int canonicalise(std::string_view text, char* buffer) const noexcept;
   // As canonicalise, into a buffer of `capacity` characters: -1, with
@@ -93,6 +98,8 @@ class compilation {
   const std::unique_ptr<const dense_encoder> fast_encoder_;
   // The ranked canonical_map, for a canonicaliser without fast_encoder_.
   const std::optional<dense_map> ranker_;
+  // Of canonical_map, whose counts never overflow in a compilation.
+  const std::unique_ptr<const dense_decoder> decoder_;
 };
 
 }  // namespace velto::detail
