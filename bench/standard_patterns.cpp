@@ -7,8 +7,9 @@
 // Every engine runs over the same seeded mix of valid and invalid texts
 // (text_mix), and before anything is timed the program checks that all
 // engines agree on every text. After the runs it prints a summary: ns per
-// text for each operation and pattern, and the ratios that tell whether the
-// run-time operations are fast enough.
+// text for each operation and pattern, the ratios that tell whether the
+// run-time operations are fast enough, compile times and the heap each
+// compiled pattern keeps, all beside RE2 and PCRE2.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <re2/re2.h>
@@ -292,24 +293,6 @@ std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
   return *a / *b;
 }
 
-void print_speed(const std::vector<subject>& subjects, const summary_reporter& r,
-                 const std::map<std::string, double>& inputs) {
-  std::printf("\nCPU ns per text (decode: per value); ratios are times over the time of accepts\n");
-  std::printf("%-34s %8s %8s %9s %8s %9s %8s %8s %8s %8s %8s %8s\n", "pattern", "accepts", "RE2", "PCRE2-JIT",
-              "RE2/acc", "PCRE2/acc", "encode", "canon", "canonbuf", "decode", "enc/acc", "buf/acc");
-  for (const subject& s : subjects) {
-    std::map<std::string, std::optional<double>> v;
-    for (const char* op : per_text_ops) v[op] = per_input(r, inputs, std::string(op) + "/" + s.label);
-    std::printf("%-34s %8s %8s %9s %8s %9s %8s %8s %8s %8s %8s %8s\n", s.label.c_str(),
-                cell(v["accepts"], "%.1f").c_str(), cell(v["re2"], "%.1f").c_str(),
-                cell(v["pcre2_jit"], "%.1f").c_str(), cell(ratio(v["re2"], v["accepts"]), "%.2f").c_str(),
-                cell(ratio(v["pcre2_jit"], v["accepts"]), "%.2f").c_str(), cell(v["encode"], "%.1f").c_str(),
-                cell(v["canonical_form"], "%.1f").c_str(), cell(v["canonical_buffer"], "%.1f").c_str(),
-                cell(v["decode"], "%.1f").c_str(), cell(ratio(v["encode"], v["accepts"]), "%.2f").c_str(),
-                cell(ratio(v["canonical_buffer"], v["accepts"]), "%.2f").c_str());
-  }
-}
-
 std::unique_ptr<compilation> compile_detail(const std::string& pattern) {
   std::unique_ptr<compilation> result;
   std::optional<zarn_error> error;
@@ -319,18 +302,41 @@ std::unique_ptr<compilation> compile_detail(const std::string& pattern) {
 
 double kib(std::size_t bytes) { return static_cast<double>(bytes) / 1024.0; }
 
-void print_compilation(const std::vector<subject>& subjects, const summary_reporter& r,
-                       const std::map<std::string, double>& inputs) {
-  std::printf("\ncompilation: CPU time in us; heap in KiB (peak while compiling, retained by the result)\n");
-  std::printf("%-34s %8s %8s %9s %10s %10s %10s %10s %10s %10s\n", "pattern", "zarn", "RE2", "PCRE2-JIT",
-              "zarn peak", "zarn kept", "of which", "RE2 peak", "RE2 kept", "PCRE2 size");
-  std::printf("%-34s %8s %8s %9s %10s %10s %10s\n", "", "", "", "", "", "", "tables");
+// A freshly compiled pattern after one call of each operation, so that the
+// tables built on first use are in it.
+zarn compiled_and_used(const subject& s) {
+  zarn z = zarn::parse(s.pattern);
+  const std::string& text = s.texts.front();
+  benchmark::DoNotOptimize(z.accepts(text));
+  benchmark::DoNotOptimize(z.encode(text));
+  benchmark::DoNotOptimize(z.canonical_form(text));
+  if (!s.values.empty()) benchmark::DoNotOptimize(z.decode(s.values.front()));
+  return z;
+}
+
+// One table: the time per text of every operation beside the peers', the
+// ratios to acceptance that the operations are held to, the compile times,
+// and the heap a compiled pattern keeps: zarn right after compiling and after
+// each operation has run once (some tables are built on first use), RE2's
+// heap and PCRE2's own report of its code and JIT code.
+void print_summary(const std::vector<subject>& subjects, const summary_reporter& r,
+                   const std::map<std::string, double>& inputs) {
+  std::printf("\nCPU ns per text (decode: per value); x/acc: times over the time of accepts;\n"
+              "compile: CPU us; kept: KiB of heap a compiled pattern keeps (zarn: after compiling, after use)\n");
+  std::printf("%-29s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %7s %7s %7s %6s %6s %6s %6s\n", "pattern", "accept",
+              "RE2", "PCRE2", "encode", "canon", "canbuf", "decode", "enc/", "buf/", "dec/", "compile", "compile",
+              "compile", "kept", "kept", "kept", "kept");
+  std::printf("%-29s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %7s %7s %7s %6s %6s %6s %6s\n", "", "", "", "JIT", "",
+              "", "", "", "acc", "acc", "acc", "zarn", "RE2", "PCRE2", "zarn", "used", "RE2", "PCRE2");
   for (const subject& s : subjects) {
+    std::map<std::string, std::optional<double>> v;
+    for (const char* op : per_text_ops) v[op] = per_input(r, inputs, std::string(op) + "/" + s.label);
     const auto us = [&](const char* op) {
       const auto t = per_input(r, inputs, std::string(op) + "/" + s.label);
       return t ? std::optional<double>(*t / 1000.0) : std::nullopt;
     };
     const heap_use z = measure_heap([&] { return zarn::parse(s.pattern); });
+    const heap_use used = measure_heap([&] { return compiled_and_used(s); });
     const heap_use e = measure_heap([&] { return std::make_unique<re2::RE2>(s.regex, re2_options()); });
     // PCRE2 allocates with malloc; its own report of the code size covers
     // the compiled expression and the JIT code.
@@ -338,11 +344,15 @@ void print_compilation(const std::vector<subject>& subjects, const summary_repor
     std::size_t jit = 0;
     pcre2_pattern_info(s.pcre, PCRE2_INFO_SIZE, &code);
     pcre2_pattern_info(s.pcre, PCRE2_INFO_JITSIZE, &jit);
-    const std::size_t tables = compile_detail(s.pattern)->walking_memory();
-    std::printf("%-34s %8s %8s %9s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f\n", s.label.c_str(),
-                cell(us("compile"), "%.1f").c_str(), cell(us("compile_re2"), "%.1f").c_str(),
-                cell(us("compile_pcre2_jit"), "%.1f").c_str(), kib(z.peak), kib(z.retained), kib(tables),
-                kib(e.peak), kib(e.retained), kib(code + jit));
+    std::printf("%-29s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %7s %7s %7s %6.1f %6.1f %6.1f %6.1f\n",
+                s.label.c_str(), cell(v["accepts"], "%.1f").c_str(), cell(v["re2"], "%.1f").c_str(),
+                cell(v["pcre2_jit"], "%.1f").c_str(), cell(v["encode"], "%.1f").c_str(),
+                cell(v["canonical_form"], "%.1f").c_str(), cell(v["canonical_buffer"], "%.1f").c_str(),
+                cell(v["decode"], "%.1f").c_str(), cell(ratio(v["encode"], v["accepts"]), "%.2f").c_str(),
+                cell(ratio(v["canonical_buffer"], v["accepts"]), "%.2f").c_str(),
+                cell(ratio(v["decode"], v["accepts"]), "%.2f").c_str(), cell(us("compile"), "%.1f").c_str(),
+                cell(us("compile_re2"), "%.1f").c_str(), cell(us("compile_pcre2_jit"), "%.1f").c_str(),
+                kib(z.retained), kib(used.retained), kib(e.retained), kib(code + jit));
   }
 }
 
@@ -360,7 +370,6 @@ std::string word_list_pattern(int words) {
   return p + ") \\s!! \\A\\A";
 }
 
-
 // The heap of the largest word-list pattern that stays within the state
 // limits: what the biggest compiled patterns cost.
 void print_largest() {
@@ -376,11 +385,17 @@ void print_largest() {
   const std::string pattern = word_list_pattern(low);
   const auto c = compile_detail(pattern);
   const heap_use use = measure_heap([&] { return compile_detail(pattern); });
+  const std::size_t tables = c->walking_memory();
+  // Every table built: encode and canonical forms of one text.
+  char buffer[working_buffer_size];
+  benchmark::DoNotOptimize(c->encode(""));
+  benchmark::DoNotOptimize(c->canonicalise("", buffer));
   std::printf("\nlargest word list that compiles: %d words; accept map %zu states, canonical map %zu states,"
               " machine %zu states\n",
               low, c->accept_map->states.size(), c->canonical_map->states.size(), c->canonicaliser->states.size());
-  std::printf("heap in KiB: peak while compiling %.1f, retained %.1f, of which walking tables %.1f\n", kib(use.peak),
-              kib(use.retained), kib(c->walking_memory()));
+  std::printf("heap in KiB: peak while compiling %.1f, retained %.1f, of which walking tables %.1f;"
+              " walking tables once every operation has run %.1f\n",
+              kib(use.peak), kib(use.retained), kib(tables), kib(c->walking_memory()));
 }
 
 }  // namespace
@@ -401,8 +416,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  print_speed(subjects, reporter, inputs);
-  print_compilation(subjects, reporter, inputs);
+  print_summary(subjects, reporter, inputs);
   print_largest();
   for (subject& s : subjects) {
     pcre2_match_data_free(s.pcre_match);

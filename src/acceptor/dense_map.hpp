@@ -4,20 +4,16 @@
 // Walking a state_map scans each state's transitions and tests their sets
 // one by one; on a mix of valid and invalid texts those tests branch
 // unpredictably, and the pointer hops cost a load each. Here every state is a
-// row of a table with one column per byte class (byte_classes), and each
-// cell holds the next row, stored as its offset in the table so that the
-// walk's chain of loads carries no multiplication. Row 0 is a dead row that
-// leads to itself: a refused byte moves there and stays, so the walk needs
-// no test per byte; it looks for the dead row only after each block of
-// bytes, so that a long refused text still stops early. The end column of a
-// row is non-zero exactly when its state accepts.
+// row of a table laid out as walk_layout describes, each cell holding the
+// offset of the next row. The end column of a row is non-zero exactly when
+// its state accepts.
 //
-// For acceptance alone, a small map also gets a table of byte pairs: a row
-// per state and a column per pair of classes, holding the row after both
-// bytes, which halves the chain of loads. Column (c, end) is the single step
-// on c, for a text of odd length, and column (end, end) tells whether the
-// state accepts. It is built only while it stays within 64 KiB, so that it
-// lives in the first-level cache.
+// For acceptance alone, a small map also gets a table of byte pairs, holding
+// the row after both bytes. Column (c, end) is the single step on c, for a
+// text of odd length, and column (end, end) tells whether the state accepts.
+// It is built only within pair_cell_limit cells: on the short texts of the
+// standard patterns it saves nothing measurable over the single table, so
+// only maps small enough for it to cost little get one.
 //
 // A ranked table also holds, per cell, the rank contribution of the step:
 // everything that the codec adds for the transitions passed and for the
@@ -28,7 +24,7 @@
 //
 // Memory: 4 bytes per cell (8 more when ranked), one row per state plus the
 // dead row, one column per class plus two; the pair table adds at most
-// 64 KiB. A map within the compilation limits (2000 states, at most 130
+// 8 KiB. A map within the compilation limits (2000 states, at most 130
 // columns) stays within about 3 MB ranked, and real maps hold far fewer
 // columns than that.
 #pragma once
@@ -38,17 +34,15 @@
 #include <string_view>
 #include <vector>
 
-#include "acceptor/byte_classes.hpp"
 #include "acceptor/state_map.hpp"
+#include "acceptor/walk_layout.hpp"
 
 namespace velto::detail {
 
 class dense_map {
  public:
-  // Bytes walked between two looks for the dead row.
-  static constexpr std::size_t block = 16;
-  // The most cells of the pair table: 64 KiB.
-  static constexpr std::size_t pair_cell_limit = 16384;
+  // The most cells of the pair table: 8 KiB.
+  static constexpr std::size_t pair_cell_limit = 2048;
 
   // `ranked` also builds the ranks; they are exact only for a map whose
   // counts did not overflow.
@@ -70,40 +64,29 @@ class dense_map {
 
   bool accepts_by_bytes(std::string_view text) const noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
     const std::uint32_t* next = next_.data();
     std::size_t r = start_;  // full width: no zero extension in the chain of loads
-    std::size_t i = 0;
-    for (; n - i > block; i += block) {
-      for (std::size_t j = 0; j < block; ++j) r = next[r + classes_.column(bytes[i + j])];
-      if (r == 0) return false;
-    }
-    for (; i < n; ++i) r = next[r + classes_.column(bytes[i])];
-    return next[r + byte_classes::end_column] != 0;
+    return walk_layout::walk_blocks<1>(text.size(), r,
+                                       [&](std::size_t i) { r = next[r + layout_.column(bytes[i])]; }) &&
+           next[r + byte_classes::end_column] != 0;
   }
 
   bool accepts_by_pairs(std::string_view text) const noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     const std::uint32_t* pairs = pairs_.data();
-    const std::size_t columns = classes_.columns();
-    const auto pair = [&](std::size_t i) {
-      return classes_.column(bytes[i]) * columns + classes_.column(bytes[i + 1]);
-    };
     std::size_t r = pair_start_;
-    std::size_t i = 0;
     // The address of the pair's column first, so that the chain of loads
     // holds nothing but the loads.
-    for (; n - i > block; i += block) {
-      for (std::size_t j = 0; j < block; j += 2) r = (pairs + pair(i + j))[r];
-      if (r == 0) return false;
-    }
-    for (; n - i >= 2; i += 2) r = (pairs + pair(i))[r];
-    if (i < n) r = pairs[r + classes_.column(bytes[i]) * columns + byte_classes::end_column];
+    const auto take_pair = [&](std::size_t i) {
+      r = (pairs + layout_.pair_column(layout_.column(bytes[i]), layout_.column(bytes[i + 1])))[r];
+    };
+    if (!walk_layout::walk_blocks<2>(n - n % 2, r, take_pair)) return false;
+    if (n % 2 != 0) r = pairs[r + layout_.pair_column(layout_.column(bytes[n - 1]), byte_classes::end_column)];
     return pairs[r] != 0;
   }
 
-  byte_classes classes_;
+  walk_layout layout_;
   std::uint32_t start_;               // offset of the start state's row
   std::uint32_t pair_start_ = 0;      // offset of the start state's row of pairs
   std::vector<std::uint32_t> next_;   // [row + column]: offset of the next row

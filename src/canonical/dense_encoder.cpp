@@ -20,14 +20,6 @@ namespace {
 // Ages the window holds: the character just read and seven before it.
 constexpr std::size_t window_ages = 8;
 
-std::vector<ascii_char_set> sets_of(const state_map& map) {
-  std::vector<ascii_char_set> sets;
-  for (const auto& s : map.states)
-    for (const transition& t : s->transitions)
-      if (!t.chars.empty()) sets.push_back(t.chars);
-  return sets;
-}
-
 // A row: the machine's state, the canonical map's state, and the canonical
 // columns of the characters still to be copied, the newest first.
 struct row_key {
@@ -61,36 +53,35 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
   const auto order = tx_machine_shape::post_order(machine);
   if (!order) return nullptr;
 
-  // Decode every output, and find per state how many of the characters
-  // read before the next one its outputs and those after it still copy.
-  const std::size_t n = machine.states.size();
-  std::vector<std::optional<output_units>> end_units(n);
-  std::vector<std::vector<output_units>> step_units(n);
-  std::vector<std::size_t> needed(n, 0);
+  // Find per state how many of the characters read before the next one its
+  // outputs and those after it still copy.
+  auto decoded = tx_machine_shape::decode_all(machine);
+  if (!decoded) return nullptr;
+  const std::vector<std::optional<output_units>>& end_units = decoded->end;
+  const std::vector<std::vector<output_units>>& step_units = decoded->step;
+  std::vector<std::size_t> needed(machine.states.size(), 0);
   for (const tx_state* s : *order) {
     std::size_t need = 0;
-    if (s->end_output) {
-      end_units[s->id] = tx_machine_shape::decode(*s->end_output);
-      if (!end_units[s->id] || end_units[s->id]->oldest > window_ages) return nullptr;
+    if (end_units[s->id]) {
+      if (end_units[s->id]->oldest > window_ages) return nullptr;
       need = end_units[s->id]->oldest;
     }
-    for (const tx_transition& t : s->transitions) {
-      auto d = tx_machine_shape::decode(t.output);
-      if (!d || d->oldest > window_ages) return nullptr;
+    for (std::size_t i = 0; i < s->transitions.size(); ++i) {
+      const output_units& d = step_units[s->id][i];
+      if (d.oldest > window_ages) return nullptr;
       // Age k of a step is the k-th character before the one it reads.
-      const std::size_t after = needed[t.target->id];
-      need = std::max({need, d->oldest > 0 ? d->oldest - 1 : 0, after > 0 ? after - 1 : 0});
-      step_units[s->id].push_back(std::move(*d));
+      const std::size_t after = needed[s->transitions[i].target->id];
+      need = std::max({need, d.oldest > 0 ? d.oldest - 1 : 0, after > 0 ? after - 1 : 0});
     }
     needed[s->id] = need;
   }
 
-  std::vector<ascii_char_set> sets = sets_of(canonical);
+  std::vector<ascii_char_set> sets = walk_layout::sets_of(canonical);
   const byte_classes canonical_classes(sets);
-  for (const auto& s : machine.states)
-    for (const tx_transition& t : s->transitions) sets.push_back(t.chars);
-  std::unique_ptr<dense_encoder> table(new dense_encoder(byte_classes(sets)));
-  const std::size_t columns = table->classes_.columns();
+  const std::vector<ascii_char_set> machine_sets = tx_machine_shape::sets_of(machine);
+  sets.insert(sets.end(), machine_sets.begin(), machine_sets.end());
+  std::unique_ptr<dense_encoder> table(new dense_encoder(walk_layout(sets)));
+  const std::size_t columns = table->layout_.columns();
   for (int b = 0; b < 256; ++b)
     table->distance_[static_cast<std::size_t>(b)] = canonical_classes.offset(static_cast<unsigned char>(b));
 
@@ -177,7 +168,7 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       }
     }
     for (std::size_t k = 2; k < columns; ++k) {
-      const char c = table->classes_.first(k);
+      const char c = table->layout_.classes().first(k);
       const auto t = std::find_if(s->transitions.begin(), s->transitions.end(),
                                   [c](const tx_transition& x) { return x.chars.contains(c); });
       if (t == s->transitions.end()) continue;
@@ -222,10 +213,10 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
 }
 
 void dense_encoder::build_pairs(std::size_t pair_cells) {
-  const std::size_t columns = classes_.columns();
+  const std::size_t columns = layout_.columns();
   const std::size_t rows = next_.size() / columns;
-  const std::size_t width = columns * columns;
-  if (rows * width > pair_cells) return;
+  const std::size_t width = layout_.pair_cells(1);
+  if (layout_.pair_cells(rows) > pair_cells) return;
 
   // The multipliers of a single step by age, and which ages it copies.
   struct by_age {
@@ -288,7 +279,7 @@ void dense_encoder::build_pairs(std::size_t pair_cells) {
           s.older = static_cast<std::uint32_t>(ends_.size());
           ends_.push_back(terms);
         }
-        pair_cells_[paired + first * columns] = {1, static_cast<std::uint32_t>(pair_steps_.size())};
+        pair_cells_[paired + layout_.pair_column(first, byte_classes::end_column)] = {1, static_cast<std::uint32_t>(pair_steps_.size())};
         pair_steps_.push_back(s);
         older_of_step.emplace_back();
       }
@@ -301,9 +292,9 @@ void dense_encoder::build_pairs(std::size_t pair_cells) {
           both.multiplier[age] += one.multiplier[age - 1];
           both.used[age] = both.used[age] || one.used[age - 1];
         }
-        pair_cell& at = pair_cells_[paired + first * columns + second];
+        pair_cell& at = pair_cells_[paired + layout_.pair_column(first, second)];
         fits = add_step(steps_[cell].base + steps_[cell2].base, both, at.step);
-        at.next = static_cast<std::uint32_t>(next_[cell2] * columns);
+        at.next = static_cast<std::uint32_t>(layout_.pair_row(next_[cell2]));
       }
     }
   }
@@ -321,10 +312,7 @@ void dense_encoder::build_pairs(std::size_t pair_cells) {
   pair_older_.assign(pair_steps_.size() * pair_older_count_, older_term{0, 0, false});
   for (std::size_t step = 0; step < older_of_step.size(); ++step)
     std::copy(older_of_step[step].begin(), older_of_step[step].end(), pair_older_.data() + step * pair_older_count_);
-  pair_start_ = static_cast<std::uint32_t>(start_ * columns);
-  for (int b = 0; b < 256; ++b)
-    pair_column_[static_cast<std::size_t>(b)] =
-        static_cast<std::uint16_t>(classes_.column(static_cast<unsigned char>(b)) * columns);
+  pair_start_ = static_cast<std::uint32_t>(layout_.pair_row(start_));
 }
 
 std::size_t dense_encoder::memory() const noexcept {

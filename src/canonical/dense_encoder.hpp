@@ -53,8 +53,8 @@
 #include <string_view>
 #include <vector>
 
-#include "acceptor/byte_classes.hpp"
 #include "acceptor/state_map.hpp"
+#include "acceptor/walk_layout.hpp"
 #include "canonical/tx_machine.hpp"
 
 namespace velto::detail {
@@ -66,7 +66,7 @@ class dense_encoder {
   // states; this bounds the table to some megabytes.
   static constexpr std::size_t row_limit = 4096;
   // The most cells of the pair table.
-  static constexpr std::size_t pair_cell_limit = 16384;
+  static constexpr std::size_t pair_cell_limit = walk_layout::pair_cell_limit;
 
   // The table of the machine with the canonical map, or null (see above);
   // the pair table only within `pair_cells` cells.
@@ -85,9 +85,6 @@ class dense_encoder {
   std::size_t memory() const noexcept;
 
  private:
-  // Bytes walked between two looks for the dead row.
-  static constexpr std::size_t block = 16;
-
   struct step {
     std::uint64_t base;        // everything but the distances
     std::uint64_t multiplier;  // times the distance of the character just read
@@ -115,7 +112,7 @@ class dense_encoder {
     std::uint32_t older;   // at the end: into ends_
   };
 
-  explicit dense_encoder(byte_classes classes) : classes_(classes) {}
+  explicit dense_encoder(walk_layout layout) : layout_(layout) {}
   void build_pairs(std::size_t pair_cells);
 
   template <bool windowed>
@@ -137,7 +134,7 @@ class dense_encoder {
     return sum;
   }
 
-  byte_classes classes_;
+  walk_layout layout_;
   std::array<std::uint8_t, 256> distance_{};  // from the first character of its canonical class
   std::uint32_t start_ = 0;
   bool windowed_ = false;  // some output copies an older character
@@ -155,7 +152,6 @@ class dense_encoder {
   std::vector<end_terms> ends_;  // ends_[0] is all zeros
 
   std::uint32_t pair_start_ = 0;
-  std::array<std::uint16_t, 256> pair_column_{};  // the byte's column times the number of columns
   std::vector<pair_cell> pair_cells_;  // [row + first column * columns + second column]
   std::vector<pair_step> pair_steps_;  // pair_steps_[0] is all zeros
   // The terms from age 3 of every pair step, pair_older_count_ of them each.
@@ -174,8 +170,9 @@ std::uint64_t dense_encoder::walk_bytes(std::string_view text) const noexcept {
   std::size_t r = start_;  // full width: no zero extension in the chain of loads
   std::uint64_t sum = 0;
   std::uint64_t window = 0;  // distances of the last eight characters, the newest lowest
-  const auto walk_byte = [&](unsigned char byte) {
-    const std::size_t cell = r + classes_.column(byte);
+  const auto walk_byte = [&](std::size_t i) {
+    const unsigned char byte = bytes[i];
+    const std::size_t cell = r + layout_.column(byte);
     r = next[cell];
     const std::uint64_t d = distance_[byte];
     // In the dead row every term is 0; the sum is dropped anyway.
@@ -186,14 +183,7 @@ std::uint64_t dense_encoder::walk_bytes(std::string_view text) const noexcept {
       if (older_[cell] != 0) sum += older(terms_.data() + older_[cell] - 1, window);
     }
   };
-  // A refused text stops after the block where it dies; the last block
-  // goes without the look, so that a short text takes no branch on it.
-  std::size_t i = 0;
-  for (; n - i > block; i += block) {
-    for (std::size_t j = 0; j < block; ++j) walk_byte(bytes[i + j]);
-    if (r == 0) return 0;
-  }
-  for (; i < n; ++i) walk_byte(bytes[i]);
+  if (!walk_layout::walk_blocks<1>(n, r, walk_byte)) return 0;
   // A row that may not end has an end cell of zeros, so the sum needs no
   // branch: only the answer does.
   const std::size_t end_cell = r + byte_classes::end_column;
@@ -226,25 +216,21 @@ std::uint64_t dense_encoder::walk_pairs(std::string_view text) const noexcept {
     }
   };
   const auto take_pair = [&](std::size_t i) {
-    take(std::size_t{pair_column_[bytes[i]]} + classes_.column(bytes[i + 1]), distance_[bytes[i]],
+    take(layout_.pair_column(layout_.column(bytes[i]), layout_.column(bytes[i + 1])), distance_[bytes[i]],
          distance_[bytes[i + 1]]);
   };
   // Pairs up to the last byte of an odd text.
   const std::size_t odd = n % 2;
-  const std::size_t paired = n - odd;
-  std::size_t i = 0;
-  for (; paired - i > block; i += block) {
-    for (std::size_t j = 0; j < block; j += 2) take_pair(i + j);
-    if (r == 0) return 0;
-  }
-  for (; i < paired; i += 2) take_pair(i);
+  if (!walk_layout::walk_blocks<2>(n - odd, r, take_pair)) return 0;
   // The end: column (last, end) of an odd text, (end, end) of an even one,
   // chosen by arithmetic rather than a choice, which compilers turn into a
   // branch on the length's parity, anyone's guess. A row that may not end
   // there holds a step of zeros, so only the answer depends on it, and
   // without a branch.
   const std::size_t last = n != 0 ? bytes[n - 1] : 0;
-  const pair_cell& cell = cells[r + (pair_column_[last] & (0 - odd))];
+  const pair_cell& cell = cells[r + (layout_.pair_column(layout_.column(static_cast<unsigned char>(last)),
+                                                        byte_classes::end_column) &
+                                     (0 - odd))];
   const std::uint64_t d = distance_[last] & (0 - odd);
   const pair_step& s = pair_steps_[cell.step];
   sum += s.base + s.second * d;

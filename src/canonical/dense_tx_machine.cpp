@@ -17,9 +17,6 @@ namespace velto::detail {
 
 namespace {
 
-// Bytes walked between two looks for the dead row.
-constexpr std::size_t block = 16;
-
 constexpr std::size_t unreached = std::numeric_limits<std::size_t>::max();
 
 // The fewest characters read on any path from the start to each state, by
@@ -78,16 +75,9 @@ std::uint64_t load_pair(const unsigned char* at) noexcept {
 // Rotation by 0 to 63 bits, which compilers turn into one instruction.
 std::uint64_t rotate_left(std::uint64_t x, unsigned bits) noexcept { return x << bits | x >> ((64 - bits) & 63); }
 
-byte_classes classes_of(const tx_machine& machine) {
-  std::vector<ascii_char_set> sets;
-  for (const auto& s : machine.states)
-    for (const tx_transition& t : s->transitions) sets.push_back(t.chars);
-  return byte_classes(sets);
-}
-
 }  // namespace
 
-dense_tx_machine::dense_tx_machine(byte_classes classes) : classes_(classes) {}
+dense_tx_machine::dense_tx_machine(walk_layout layout) : layout_(layout) {}
 
 dense_tx_machine::packed_output dense_tx_machine::pack(const std::string& literals, const std::vector<int>& ages,
                                                       std::vector<unit>& units) {
@@ -141,42 +131,42 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
   if (!order) return nullptr;
   const std::vector<std::size_t> fewest = fewest_read(machine);
 
-  // Decode every output and check its references against the characters
-  // surely read when it is written: at a step from a state, the fewest read
-  // to reach it, counting the current one; at the end, only those read.
+  // Check every output's references against the characters surely read
+  // when it is written: at a step from a state, the fewest read to reach it,
+  // counting the current one; at the end, only those read.
+  auto decoded = tx_machine_shape::decode_all(machine);
+  if (!decoded) return nullptr;
+  const std::vector<std::optional<output_units>>& end_units = decoded->end;
+  const std::vector<std::vector<output_units>>& step_units = decoded->step;
   const std::size_t n = machine.states.size();
-  std::vector<std::optional<output_units>> end_units(n);
-  std::vector<std::vector<output_units>> step_units(n);
   std::vector<std::size_t> units_of_end(n, 0);
   std::vector<std::vector<std::size_t>> units_of_step(n);
   for (const auto& s : machine.states) {
     const std::size_t i = s->id;
     const bool reached = fewest[i] != unreached;
-    if (s->end_output) {
-      end_units[i] = tx_machine_shape::decode(*s->end_output);
-      if (!end_units[i] || (reached && end_units[i]->oldest > fewest[i])) return nullptr;
+    if (end_units[i]) {
+      if (reached && end_units[i]->oldest > fewest[i]) return nullptr;
       units_of_end[i] = end_units[i]->ages.size();
     }
-    for (const tx_transition& t : s->transitions) {
-      auto d = tx_machine_shape::decode(t.output);
-      if (!d || (reached && d->oldest > fewest[i] + 1)) return nullptr;
-      units_of_step[i].push_back(d->ages.size());
-      step_units[i].push_back(std::move(*d));
+    for (const output_units& d : step_units[i]) {
+      if (reached && d.oldest > fewest[i] + 1) return nullptr;
+      units_of_step[i].push_back(d.ages.size());
     }
   }
   if (most_written(*order, units_of_end, units_of_step) > tx_machine::buffer_size) return nullptr;
 
-  std::unique_ptr<dense_tx_machine> table(new dense_tx_machine(classes_of(machine)));
-  const std::size_t columns = table->classes_.columns();
-  const auto row = [columns](const tx_state* s) { return static_cast<std::uint32_t>((s->id + 1) * columns); };
+  std::unique_ptr<dense_tx_machine> table(new dense_tx_machine(walk_layout(tx_machine_shape::sets_of(machine))));
+  const walk_layout& layout = table->layout_;
+  const std::size_t columns = layout.columns();
+  const auto row = [&layout](const tx_state* s) { return layout.row(s->id); };
   table->outputs_.push_back(packed_output{});
   const auto add_output = [&table](const output_units& d) {
     if (d.ages.empty()) return std::uint32_t{0};
     table->outputs_.push_back(pack(d.literals, d.ages, table->units_));
     return static_cast<std::uint32_t>(table->outputs_.size() - 1);
   };
-  table->next_.assign((n + 1) * columns, 0);
-  table->output_.assign((n + 1) * columns, 0);
+  table->next_.assign(layout.cells(n + 1), 0);
+  table->output_.assign(layout.cells(n + 1), 0);
   for (const auto& s : machine.states) {
     const std::uint32_t r = row(s.get());
     if (end_units[s->id]) {
@@ -188,14 +178,14 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
       const std::uint32_t output = add_output(step_units[s->id][t]);
       // As in the machine, the first transition that holds a byte takes it.
       for (std::size_t k = 2; k < columns; ++k)
-        if (tr.chars.contains(table->classes_.first(k)) && table->next_[r + k] == 0) {
+        if (tr.chars.contains(layout.classes().first(k)) && table->next_[r + k] == 0) {
           table->next_[r + k] = row(tr.target);
           table->output_[r + k] = output;
         }
     }
   }
   table->start_ = row(machine.start);
-  table->build_pairs(pair_cells, end_units, step_units, machine);
+  table->build_pairs(pair_cells, *decoded, machine);
   return table;
 }
 
@@ -227,17 +217,17 @@ bool dense_tx_machine::fit_word(const std::string& literals, const std::vector<i
   return true;
 }
 
-void dense_tx_machine::build_pairs(std::size_t pair_cells, const std::vector<std::optional<output_units>>& end_units,
-                                   const std::vector<std::vector<output_units>>& step_units,
-                                   const tx_machine& machine) {
-  const std::size_t columns = classes_.columns();
+void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs& outputs, const tx_machine& machine) {
+  const std::vector<std::optional<output_units>>& end_units = outputs.end;
+  const std::vector<std::vector<output_units>>& step_units = outputs.step;
+  const std::size_t columns = layout_.columns();
   const std::size_t rows = next_.size() / columns;
-  const std::size_t width = columns * columns;
-  if (rows * width > pair_cells) return;
+  const std::size_t width = layout_.pair_cells(1);
+  if (layout_.pair_cells(rows) > pair_cells) return;
   // The transition of a state that takes the characters of a column.
   const auto taking = [this](const tx_state* s, std::size_t column) -> std::optional<std::size_t> {
     for (std::size_t t = 0; t < s->transitions.size(); ++t)
-      if (s->transitions[t].chars.contains(classes_.first(column))) return t;
+      if (s->transitions[t].chars.contains(layout_.classes().first(column))) return t;
     return std::nullopt;
   };
   std::vector<std::uint32_t> next(rows * width, 0);
@@ -282,7 +272,7 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const std::vector<std
         if (const auto& end = end_units[one.target->id]) {
           std::vector<int> ages = a.ages;
           ages.insert(ages.end(), end->ages.begin(), end->ages.end());
-          set_end(paired + first * columns, a.literals + end->literals, ages);
+          set_end(paired + layout_.pair_column(first, byte_classes::end_column), a.literals + end->literals, ages);
         }
         for (std::size_t second = 2; second < columns; ++second) {
           const auto t2 = taking(one.target, second);
@@ -294,8 +284,8 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const std::vector<std
           ages.insert(ages.end(), b.ages.begin(), b.ages.end());
           const auto both = add_word(a.literals + b.literals, ages);
           if (!both) return false;
-          next[paired + first * columns + second] = pair_row(one.target->transitions[*t2].target);
-          output[paired + first * columns + second] = *both;
+          next[paired + layout_.pair_column(first, second)] = pair_row(one.target->transitions[*t2].target);
+          output[paired + layout_.pair_column(first, second)] = *both;
         }
       }
     }
@@ -309,10 +299,7 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const std::vector<std
   pair_next_ = std::move(next);
   pair_output_ = std::move(output);
   pair_outputs_ = std::move(words);
-  pair_start_ = static_cast<std::uint32_t>(start_ * columns);
-  for (int b = 0; b < 256; ++b)
-    pair_column_[static_cast<std::size_t>(b)] =
-        static_cast<std::uint16_t>(classes_.column(static_cast<unsigned char>(b)) * columns);
+  pair_start_ = static_cast<std::uint32_t>(layout_.pair_row(start_));
 }
 
 std::size_t dense_tx_machine::write(const packed_output& o, std::string_view text, std::size_t last,
@@ -337,17 +324,13 @@ int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const no
   std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
   std::size_t written = 0;
   std::size_t r = start_;  // full width: no zero extension in the chain of loads
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t stop = n - i > block ? i + block : n;
-    for (; i < stop; ++i) {
-      const std::size_t cell = r + classes_.column(bytes[i]);
-      r = next[cell];
-      window = window >> 8 | std::uint64_t{bytes[i]} << 56;
-      written = write(outputs[output[cell]], text, i, window, scratch, written);
-    }
-    if (r == 0) return -1;
-  }
-  if (next[r + byte_classes::end_column] == 0) return -1;
+  const auto walk_byte = [&](std::size_t i) {
+    const std::size_t cell = r + layout_.column(bytes[i]);
+    r = next[cell];
+    window = window >> 8 | std::uint64_t{bytes[i]} << 56;
+    written = write(outputs[output[cell]], text, i, window, scratch, written);
+  };
+  if (!walk_layout::walk_blocks<1>(n, r, walk_byte) || next[r + byte_classes::end_column] == 0) return -1;
   return static_cast<int>(write(outputs[output[r + byte_classes::end_column]], text, n - 1, window, scratch, written));
 }
 
@@ -367,27 +350,22 @@ int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const no
   };
   const auto take_pair = [&](std::size_t at) {
     const std::uint64_t both = load_pair(bytes + at);
-    const std::size_t cell =
-        r + std::size_t{pair_column_[both & 0xFF]} + classes_.column(static_cast<unsigned char>(both >> 8));
+    const std::size_t cell = r + layout_.pair_column(layout_.column(static_cast<unsigned char>(both & 0xFF)),
+                                                     layout_.column(static_cast<unsigned char>(both >> 8)));
     r = next[cell];
     window = window >> 16 | both << 48;
     put(words[output[cell]]);
   };
   // Pairs up to the last byte of an odd text.
   const std::size_t odd = n % 2;
-  const std::size_t paired = n - odd;
-  std::size_t i = 0;
-  for (; paired - i > block; i += block) {
-    for (std::size_t j = 0; j < block; j += 2) take_pair(i + j);
-    if (r == 0) return -1;
-  }
-  for (; i < paired; i += 2) take_pair(i);
+  if (!walk_layout::walk_blocks<2>(n - odd, r, take_pair)) return -1;
   // The end: column (last, end) of an odd text, (end, end) of an even one,
   // chosen by arithmetic rather than a choice, which compilers turn into a
   // branch on the length's parity, anyone's guess. A row that may not end
   // there writes the empty word.
   const std::uint64_t last = n != 0 ? bytes[n - 1] : 0;
-  const std::size_t cell = r + (pair_column_[last] & (0 - odd));
+  const std::size_t cell =
+      r + (layout_.pair_column(layout_.column(static_cast<unsigned char>(last)), byte_classes::end_column) & (0 - odd));
   window = window >> (8 * odd) | (last & (0 - odd)) << 56;
   if (next[cell] == 2)
     written = write(outputs_[output[cell]], text, n - 1, window, scratch, written);

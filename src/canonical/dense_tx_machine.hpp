@@ -4,9 +4,9 @@
 // tx_machine::canonicalise scans each state's transitions for the one whose
 // class holds the byte and then decodes the transition's output unit by
 // unit, checking every write and every reference as it goes. Here, as in
-// dense_map, every state is a row with one column per byte class
-// (byte_classes): a cell holds the next row, as its offset in the table,
-// and the index of the step's output. Row 0 is dead and writes nothing.
+// dense_map, every state is a row of a table laid out as walk_layout
+// describes: a cell holds the next row, as its offset in the table, and the
+// index of the step's output. Row 0 is dead and writes nothing.
 //
 // Outputs are short in practice (a copy of the byte just read, a separator
 // before it, a few delayed digits), so each is packed into one 64-bit word:
@@ -55,7 +55,7 @@
 #include <string_view>
 #include <vector>
 
-#include "acceptor/byte_classes.hpp"
+#include "acceptor/walk_layout.hpp"
 #include "canonical/tx_machine.hpp"
 #include "canonical/tx_machine_shape.hpp"
 
@@ -64,7 +64,7 @@ namespace velto::detail {
 class dense_tx_machine {
  public:
   // The most cells of the pair table.
-  static constexpr std::size_t pair_cell_limit = 16384;
+  static constexpr std::size_t pair_cell_limit = walk_layout::pair_cell_limit;
 
   // The table of the machine, or null when the machine fails the checks
   // above (or has no start, a transition without a target, or a cycle).
@@ -135,9 +135,8 @@ class dense_tx_machine {
 
   static packed_output pack(const std::string& literals, const std::vector<int>& ages, std::vector<unit>& units);
   static bool fit_word(const std::string& literals, const std::vector<int>& ages, word_output& word);
-  explicit dense_tx_machine(byte_classes classes);
-  void build_pairs(std::size_t pair_cells, const std::vector<std::optional<output_units>>& end_units,
-                   const std::vector<std::vector<output_units>>& step_units, const tx_machine& machine);
+  explicit dense_tx_machine(walk_layout layout);
+  void build_pairs(std::size_t pair_cells, const machine_outputs& outputs, const tx_machine& machine);
 
   // Writes one output whose references count back from position `last`
   // of the text, with `window` holding the last eight bytes read; returns
@@ -147,7 +146,7 @@ class dense_tx_machine {
   int write_bytes(std::string_view text, char* scratch) const noexcept;
   int write_pairs(std::string_view text, char* scratch) const noexcept;
 
-  byte_classes classes_;
+  walk_layout layout_;
   std::uint32_t start_ = 0;
   // Two parallel tables rather than one of pairs, so that the chain of
   // loads from row to row reads whole words without unpacking.
@@ -160,7 +159,6 @@ class dense_tx_machine {
   std::vector<unit> units_;
 
   std::uint32_t pair_start_ = 0;
-  std::array<std::uint16_t, 256> pair_column_{};  // the byte's column times the number of columns
   // [row + first column * columns + second column]: the offset of the next
   // row of pairs and the index of the word in pair_outputs_, in parallel
   // tables, so that the chain of loads uses the index as it is. Columns

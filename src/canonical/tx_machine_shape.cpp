@@ -27,6 +27,28 @@ std::optional<output_units> tx_machine_shape::decode(const std::string& output) 
   return d;
 }
 
+std::optional<machine_outputs> tx_machine_shape::decode_all(const tx_machine& machine) {
+  machine_outputs all;
+  all.end.resize(machine.states.size());
+  all.step.resize(machine.states.size());
+  for (const auto& s : machine.states) {
+    if (s->end_output && !(all.end[s->id] = decode(*s->end_output))) return std::nullopt;
+    for (const tx_transition& t : s->transitions) {
+      auto d = decode(t.output);
+      if (!d) return std::nullopt;
+      all.step[s->id].push_back(std::move(*d));
+    }
+  }
+  return all;
+}
+
+std::vector<ascii_char_set> tx_machine_shape::sets_of(const tx_machine& machine) {
+  std::vector<ascii_char_set> sets;
+  for (const auto& s : machine.states)
+    for (const tx_transition& t : s->transitions) sets.push_back(t.chars);
+  return sets;
+}
+
 bool tx_machine_shape::well_formed(const tx_machine& machine) {
   if (machine.start == nullptr) return false;
   std::unordered_set<const tx_state*> member;

@@ -25,11 +25,24 @@ struct output_units {
   std::size_t oldest = 0;  // largest age plus one, 0 without references
 };
 
+// Every output of a machine decoded, by state id: the end output (when the
+// state has one) and the output of each transition in order.
+struct machine_outputs {
+  std::vector<std::optional<output_units>> end;
+  std::vector<std::vector<output_units>> step;
+};
+
 class tx_machine_shape {
  public:
   // The units of an output, or nothing when it holds a malformed reference
   // (a marker at the end, or an age byte below '!').
   static std::optional<output_units> decode(const std::string& output);
+
+  // The outputs of a well-formed machine, or nothing when one is malformed.
+  static std::optional<machine_outputs> decode_all(const tx_machine& machine);
+
+  // The sets of the machine's transitions.
+  static std::vector<ascii_char_set> sets_of(const tx_machine& machine);
 
   // A start, ids matching positions, every target a state of the machine.
   static bool well_formed(const tx_machine& machine);

@@ -18,20 +18,27 @@ compilation::compilation(std::string pattern_text, std::shared_ptr<ast> syntax_t
       canonicaliser(std::move(machine)),
       max_length(longest_text(*canonical_map)),
       acceptor_(accepting_map(), !canonicaliser),
-      fast_canonicaliser_(canonicaliser ? dense_tx_machine::try_build(*canonicaliser) : nullptr),
-      fast_encoder_(canonicaliser ? dense_encoder::try_build(*canonicaliser, *canonical_map) : nullptr),
-      ranker_(canonicaliser && !fast_encoder_ ? std::optional<dense_map>(std::in_place, *canonical_map, true)
-                                              : std::nullopt) {}
+      decoder_(dense_decoder::try_build(*canonical_map)) {}
 
-std::uint64_t compilation::encode_in_two_walks(std::string_view text) const noexcept {
+std::uint64_t compilation::encode_first_or_slowly(std::string_view text) const noexcept {
+  if (const dense_encoder* table =
+          fast_encoder_.get([this] { return dense_encoder::try_build(*canonicaliser, *canonical_map); }))
+    return table->encode(text);
+  // In two walks: the canonical form, then its rank.
   char buffer[dense_tx_machine::scratch_size];
   const int n = write_canonical(text, buffer);
   if (n < 0) return 0;
-  return ranker_->encode(std::string_view(buffer, static_cast<std::size_t>(n)));
+  const std::string_view canonical(buffer, static_cast<std::size_t>(n));
+  if (const dense_map* ranker = ranker_.get([this] { return std::make_unique<dense_map>(*canonical_map, true); }))
+    return ranker->encode(canonical);
+  return codec::encode(*canonical_map, canonical);
 }
 
-int compilation::decode(std::uint64_t value, char* buffer) const noexcept {
-  return codec::decode(*canonical_map, value, buffer);
+int compilation::write_canonical_first_or_slowly(std::string_view text, char* scratch) const noexcept {
+  if (const dense_tx_machine* table =
+          fast_canonicaliser_.get([this] { return dense_tx_machine::try_build(*canonicaliser); }))
+    return table->write_canonical(text, scratch);
+  return canonicaliser->canonicalise(text, scratch);
 }
 
 bool compilation::try_decode(std::uint64_t value, std::string& out) const {
@@ -66,8 +73,9 @@ bool compilation::try_get_canonical_form(std::string_view text, std::string& out
 }
 
 std::size_t compilation::walking_memory() const noexcept {
-  return acceptor_.memory() + (fast_canonicaliser_ ? fast_canonicaliser_->memory() : 0) +
-         (fast_encoder_ ? fast_encoder_->memory() : 0) + (ranker_ ? ranker_->memory() : 0);
+  const auto of = [](const auto* table) { return table ? table->memory() : 0; };
+  return acceptor_.memory() + of(decoder_.get()) + of(fast_canonicaliser_.get()) + of(fast_encoder_.get()) +
+         of(ranker_.get());
 }
 
 }  // namespace velto::detail

@@ -14,11 +14,14 @@
 #include <string>
 #include <string_view>
 
+#include "acceptor/codec.hpp"
+#include "acceptor/dense_decoder.hpp"
 #include "acceptor/dense_map.hpp"
 #include "acceptor/state_map.hpp"
 #include "canonical/dense_encoder.hpp"
 #include "canonical/dense_tx_machine.hpp"
 #include "canonical/tx_machine.hpp"
+#include "foundation/built_once.hpp"
 #include "front_end/ast.hpp"
 
 namespace velto::detail {
@@ -46,10 +49,13 @@ class compilation {
   // Inline, as the public encode is little more than one of these walks.
   std::uint64_t encode(std::string_view text) const noexcept {
     if (!canonicaliser) return acceptor_.encode(text);
-    if (fast_encoder_) return fast_encoder_->encode(text);
-    return encode_in_two_walks(text);
+    if (const dense_encoder* table = fast_encoder_.get()) return table->encode(text);
+    return encode_first_or_slowly(text);
   }
-  int decode(std::uint64_t value, char* buffer) const noexcept;
+  // Inline, as the public buffer form is little more than this walk.
+  int decode(std::uint64_t value, char* buffer) const noexcept {
+    return decoder_ ? decoder_->decode(value, buffer) : codec::decode(*canonical_map, value, buffer);
+  }
   bool try_decode(std::uint64_t value, std::string& out) const;
   int canonicalise(std::string_view text, char* buffer) const noexcept;
   // As canonicalise, into a buffer of `capacity` characters: -1, with
@@ -67,32 +73,38 @@ class compilation {
   }
   bool try_get_canonical_form(std::string_view text, std::string& out) const;
 
-  // Bytes held by the walking tables below.
+  // Bytes held by the walking tables below, those built so far.
   std::size_t walking_memory() const noexcept;
 
  private:
-  std::uint64_t encode_in_two_walks(std::string_view text) const noexcept;
+  // encode and write_canonical before their table is built, or without one.
+  std::uint64_t encode_first_or_slowly(std::string_view text) const noexcept;
+  int write_canonical_first_or_slowly(std::string_view text, char* scratch) const noexcept;
   // canonicalise_within without a canonicaliser: the text itself when it is
   // accepted and fits.
   int accepted_text_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
   // The canonicaliser's output for `text` in `scratch` (dense_tx_machine::scratch_size
   // characters), by its walking table when it has one; -1 when refused.
   int write_canonical(std::string_view text, char* scratch) const noexcept {
-    return fast_canonicaliser_ ? fast_canonicaliser_->write_canonical(text, scratch)
-                               : canonicaliser->canonicalise(text, scratch);
+    if (const dense_tx_machine* table = fast_canonicaliser_.get()) return table->write_canonical(text, scratch);
+    return write_canonical_first_or_slowly(text, scratch);
   }
 
-  // Walking tables of the machines above, built once here so that the
-  // operations run table walks instead of transition scans (see dense_map,
-  // dense_tx_machine and dense_encoder); they answer exactly as the machines
-  // do.
-  // Of accepting_map(), ranked when that is canonical_map.
+  // Walking tables of the machines above, so that the operations run table
+  // walks instead of transition scans (see dense_map, dense_decoder,
+  // dense_tx_machine and dense_encoder); they answer exactly as the
+  // machines do.
+  // Built here: of accepting_map(), ranked when that is canonical_map, and
+  // of canonical_map, whose counts never overflow in a compilation.
   const dense_map acceptor_;
-  // With a canonicaliser that passes the tables' checks.
-  const std::unique_ptr<const dense_tx_machine> fast_canonicaliser_;
-  const std::unique_ptr<const dense_encoder> fast_encoder_;
+  const std::unique_ptr<const dense_decoder> decoder_;
+  // Built on first use, as they take most of the memory and the time of a
+  // compilation, and many callers of a pattern never canonicalise: with a
+  // canonicaliser that passes the tables' checks.
+  const built_once<dense_tx_machine> fast_canonicaliser_;
+  const built_once<dense_encoder> fast_encoder_;
   // The ranked canonical_map, for a canonicaliser without fast_encoder_.
-  const std::optional<dense_map> ranker_;
+  const built_once<dense_map> ranker_;
 };
 
 }  // namespace velto::detail

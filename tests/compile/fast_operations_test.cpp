@@ -1,12 +1,15 @@
 // The operations of a compilation run on walking tables; they must answer
 // exactly as the machines they are built from: acceptance on the accept map
 // (or the canonical map), canonical forms by the canonicalising machine,
-// values by the codec on the canonical form; and a canonical form goes to a
-// caller's buffer whole or not at all.
+// values by the codec on the canonical form, texts of values by the codec;
+// and a canonical form goes to a caller's buffer whole or not at all.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "acceptor/codec.hpp"
 #include "compile/compilation.hpp"
@@ -51,6 +54,26 @@ std::optional<std::string> within(const compilation& c, std::string_view text, s
   return buffer.substr(0, written);
 }
 
+// Decode against the codec on the canonical map: the first values, the last,
+// values spread at random, and the values just outside the range.
+void expect_same_values(const compilation& c, int pattern) {
+  const std::uint64_t count = c.max_encoded_value();
+  std::vector<std::uint64_t> values = {0, count, count + 1, std::numeric_limits<std::uint64_t>::max()};
+  for (std::uint64_t v = 1; v <= count && v <= 100; ++v) values.push_back(v);
+  std::mt19937_64 engine(static_cast<std::uint64_t>(pattern));
+  for (int i = 0; i < 100; ++i) values.push_back(engine() % count + 1);
+  char expected[working_buffer_size];
+  char actual[working_buffer_size];
+  for (const std::uint64_t v : values) {
+    const int n = codec::decode(*c.canonical_map, v, expected);
+    ASSERT_EQ(c.decode(v, actual), n) << pattern << " value " << v;
+    if (n > 0) {
+      ASSERT_EQ(std::string(actual, static_cast<std::size_t>(n)), std::string(expected, static_cast<std::size_t>(n)))
+          << pattern << " value " << v;
+    }
+  }
+}
+
 TEST(FastOperations, AnswerAsTheMachinesOnGeneratedPatterns) {
   for (const bool unified : {false, true}) {
     random_ast generator(unified ? 81 : 80, {unified});
@@ -79,6 +102,8 @@ TEST(FastOperations, AnswerAsTheMachinesOnGeneratedPatterns) {
         ASSERT_EQ(within(*c, t, 0), empty) << i << " '" << t << "'";
       }
       EXPECT_GT(c->walking_memory(), 0u);
+      expect_same_values(*c, i);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }

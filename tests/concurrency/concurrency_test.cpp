@@ -164,6 +164,23 @@ TEST(Concurrency, SharedHandlesCopiesAndCHandlesGiveOneThreadsAnswers) {
   seen.expect_none();
 }
 
+// Some walking tables are built by the first operation that needs them:
+// here the first use of every operation of fresh handles (class and C) is
+// made by all threads at once, racing to build and publish those tables.
+TEST(Concurrency, FirstUseOfFreshHandlesFromManyThreads) {
+  std::vector<pattern_answers> all;
+  std::vector<zarn> fresh;
+  for (const std::string& pattern : test_patterns()) {
+    all.push_back(answers_for(pattern));
+    fresh.push_back(zarn::parse(pattern));
+  }
+  problems seen;
+  run_together([&](int thread) {
+    for (std::size_t k = 0; k < all.size(); ++k) check_answers(fresh[k], all[k].c.get(), all[k], thread, seen);
+  });
+  seen.expect_none();
+}
+
 TEST(Concurrency, LastHandleMayGoOnAnyThread) {
   std::vector<std::optional<zarn>> handles;
   {
