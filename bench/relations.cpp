@@ -91,7 +91,7 @@ void exhaust_default_budget(benchmark::State& state) {
 
 BENCHMARK(compile_largest)->Unit(benchmark::kMillisecond);
 BENCHMARK(compare_largest)->Unit(benchmark::kMillisecond);
-BENCHMARK(first_divergent_value_largest)->Unit(benchmark::kMillisecond);
+BENCHMARK(first_divergent_value_largest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(compile_exhausting)->Unit(benchmark::kMillisecond);
 BENCHMARK(exhaust_default_budget)->Unit(benchmark::kMillisecond);
 

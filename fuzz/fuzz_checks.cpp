@@ -358,10 +358,12 @@ std::string edited_pattern(std::string_view pattern, std::uint64_t edit, std::st
   }
 }
 
+// `with_itself` is false for a seed pattern already compared with itself:
+// the answer cannot change, and the edits are where inputs differ.
 void check_comparisons(report& r, const zarn& z, const ::zarn* c, std::string_view pattern, std::uint64_t edit,
-                       const std::vector<std::string>& texts) {
+                       const std::vector<std::string>& texts, bool with_itself) {
   zarn_comparison self;
-  if (zarn::try_compare(z, z, self, comparison_budget)) {
+  if (with_itself && zarn::try_compare(z, z, self, comparison_budget)) {
     r.expect(self.accepted_text == set_relationship::equal && self.encoding == set_relationship::equal &&
                  self.canonical_forms == set_relationship::equal,
              [&] { return std::string("a pattern is not equal to itself"); });
@@ -554,7 +556,14 @@ std::string check_operations(std::string_view input) {
     if (r.broken()) break;
     check_value(r, z, c, v);
   }
-  if (!r.broken()) check_comparisons(r, z, c, pattern, tried.empty() ? 0 : value_of(tried.front()), tried);
+  bool with_itself = true;
+  if (seeded) {
+    static std::vector<bool> compared_with_itself(operation_seed_patterns().size());
+    with_itself = !compared_with_itself[selector % compared_with_itself.size()];
+    compared_with_itself[selector % compared_with_itself.size()] = true;
+  }
+  if (!r.broken())
+    check_comparisons(r, z, c, pattern, tried.empty() ? 0 : value_of(tried.front()), tried, with_itself);
   return r.take();
 }
 
