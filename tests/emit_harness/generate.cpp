@@ -188,8 +188,8 @@ std::vector<table_row> table() {
   }
   for (const auto& p : velto::detail::testing::delaying_patterns()) rows.push_back({p, {}});
   // Above 250 states: the acceptor, and the canonicaliser as well.
-  rows.push_back({"a{1,99} b{1,99} c{1,99}", {}});
-  rows.push_back({"a{1,99} \\s!? b{1,99} \\s!! c{1,99}", {}});
+  rows.push_back({"a{1,99} b{1,99} c{1,99}", {t::uint32}});
+  rows.push_back({"a{1,99} \\s!? b{1,99} \\s!! c{1,99}", {t::int32}});
   // Each value type filled to its capacity, and values near 2^64 - 1.
   const std::string int64_max = "[a-g][a-g]#[1-73]:#[1-127]:#[1-337]:#[1-92737]:#[1-649657]";
   const std::string uint64_max = "[abc][a-e][a-q]#[1-257]:#[1-641]:#[1-65537]:#[1-6700417]";
@@ -440,6 +440,6 @@ int main(int argc, char** argv) {
     for (auto& l : languages) l.batch->add(k, z.emit(l.code, k.name, k.value_type, k.margin, k.newline, k.indent));
   }
   for (auto& l : languages) l.batch->finish();
-  std::cout << all.size() << " cases\n";
+  std::cout << table().size() << " patterns, " << all.size() << " cases\n";
   return 0;
 }

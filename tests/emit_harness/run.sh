@@ -13,8 +13,8 @@ rm -rf "$work"
 mkdir -p "$work/data"
 "$generator" "$work"
 
-# gcc optimises so that its flow warnings see the code; the other builds
-# compile faster without.
+# gcc's C build optimises so that its flow warnings see the code; the
+# other builds compile faster without.
 c_flags=(-std=c11 -Wall -Wextra -Wpedantic -Werror)
 cpp_flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror)
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -23,7 +23,7 @@ clang_cpp=$(command -v clang++-14 || command -v clang++ || true)
 
 builds=()  # label, compiler, flags... as "label|compiler|flags|source"
 builds+=("C gcc|gcc|${c_flags[*]} -O1|c_driver.c")
-builds+=("C++ g++|g++|${cpp_flags[*]} -O1|cpp_driver.cpp")
+builds+=("C++ g++|g++|${cpp_flags[*]}|cpp_driver.cpp")
 if [ -n "$clang_c" ]; then builds+=("C clang|$clang_c|${c_flags[*]}|c_driver.c"); fi
 if [ -n "$clang_cpp" ]; then builds+=("C++ clang++|$clang_cpp|${cpp_flags[*]}|cpp_driver.cpp"); fi
 builds+=("C gcc sanitized|gcc|${c_flags[*]} ${sanitize[*]}|c_driver.c")
