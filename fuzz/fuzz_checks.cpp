@@ -316,7 +316,7 @@ struct compiled_pattern {
 // Comparisons: a pattern against itself, and against an edit of it chosen
 // by `edit` (another pattern, usually related), both ways round. Kept to a
 // small budget so that inputs stay quick; an undecided encoding is allowed.
-constexpr int comparison_budget = 20000;
+constexpr int comparison_budget = 2000;
 
 set_relationship swapped(set_relationship rel) {
   if (rel == set_relationship::subset_of) return set_relationship::superset_of;

@@ -74,6 +74,13 @@ std::string zarn::decode(std::uint64_t value) const {
 bool zarn::try_decode(std::uint64_t value, std::string& out) const { return compiled_->try_decode(value, out); }
 
 bool zarn::try_decode(std::uint64_t value, char* buffer, std::size_t capacity, std::size_t& length) const noexcept {
+  // Straight into the caller's buffer when the longest text fits: decode
+  // writes the text and nothing else, and nothing when it fails.
+  if (capacity >= compiled_->max_length) {
+    const int n = compiled_->decode(value, buffer);
+    length = n < 0 ? 0 : static_cast<std::size_t>(n);
+    return n >= 0;
+  }
   char working[detail::working_buffer_size];
   return deliver(working, compiled_->decode(value, working), buffer, capacity, length);
 }
