@@ -556,6 +556,10 @@ std::string check_operations(std::string_view input) {
     if (r.broken()) break;
     check_value(r, z, c, v);
   }
+  // Comparisons cost several compilations and exploring a product of two
+  // maps, most of an input's time, so they run for one input in four,
+  // chosen by its length so that mutations move inputs in and out.
+  if (input.size() % 4 != 0) return r.take();
   bool with_itself = true;
   if (seeded) {
     static std::vector<bool> compared_with_itself(operation_seed_patterns().size());
