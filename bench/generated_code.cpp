@@ -18,6 +18,7 @@
 #include <velto/zarn.hpp>
 
 #include "generated_patterns.h"
+#include "summary_reporter.hpp"
 #include "text_mix.hpp"
 
 namespace {
@@ -129,22 +130,6 @@ void register_benchmarks(std::vector<subject>& subjects, std::map<std::string, d
     }
   }
 }
-
-// Collects the CPU time per iteration of every run for the summary.
-class summary_reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns_per_iteration;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      ns_per_iteration[r.run_name.function_name] =
-          r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-    }
-  }
-};
 
 void print_summary(const std::vector<subject>& subjects, const summary_reporter& r,
                    const std::map<std::string, double>& inputs) {

@@ -35,6 +35,7 @@
 #include "compile/compilation.hpp"
 #include "compile/compiler.hpp"
 #include "standard_regex.hpp"
+#include "summary_reporter.hpp"
 #include "text_mix.hpp"
 
 // Heap accounting: every block carries a header saying whether it was
@@ -253,25 +254,6 @@ void register_benchmarks(std::vector<subject>& subjects, std::map<std::string, d
     });
   }
 }
-
-// Collects the time per iteration of every run for the summary.
-class summary_reporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns_per_iteration;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      // With repetitions, the median stands for the benchmark.
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      // CPU time: on a shared machine, wall time also counts the other
-      // processes' turns.
-      const double ns = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-      ns_per_iteration[r.run_name.function_name] = ns;
-    }
-  }
-};
 
 std::optional<double> per_input(const summary_reporter& r, const std::map<std::string, double>& inputs,
                                 const std::string& name) {
