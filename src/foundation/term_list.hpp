@@ -80,7 +80,11 @@ class term_list {
   // sharing their blocks; single items are gathered into one new block.
   class builder {
    public:
-    void add(T item) { pending_.push_back(item); }
+    void add(T item) {
+      // Lists are mostly short: one allocation instead of a doubling series.
+      if (pending_.capacity() == 0) pending_.reserve(4);
+      pending_.push_back(item);
+    }
     // The items of `list` from position `from` on.
     void add_from(const term_list& list, std::size_t from = 0);
     // The list; one of more than segment_maximum segments is copied into
@@ -145,10 +149,38 @@ class term_list {
     return true;
   }
 
+  // The segments of a list: most lists have one or two, kept in place
+  // without an allocation of their own.
+  class segment_list {
+   public:
+    const segment* data() const noexcept { return spilled_.empty() ? in_place_ : spilled_.data(); }
+    std::size_t size() const noexcept { return spilled_.empty() ? count_ : spilled_.size(); }
+    const segment* begin() const noexcept { return data(); }
+    const segment* end() const noexcept { return data() + size(); }
+    void push_back(segment s) {
+      if (spilled_.empty() && count_ < in_place_size) {
+        in_place_[count_++] = std::move(s);
+        return;
+      }
+      if (spilled_.empty()) {
+        spilled_.reserve(2 * in_place_size);
+        for (std::size_t i = 0; i < count_; ++i) spilled_.push_back(std::move(in_place_[i]));
+        count_ = 0;
+      }
+      spilled_.push_back(std::move(s));
+    }
+
+   private:
+    static constexpr std::size_t in_place_size = 2;
+    segment in_place_[in_place_size];
+    std::size_t count_ = 0;
+    std::vector<segment> spilled_;
+  };
+
   void append_block(std::vector<T> items);
   void append_segment(segment s);
 
-  std::vector<segment> segments_;
+  segment_list segments_;
   std::size_t size_ = 0;
   std::uint64_t hash_ = 0;
   std::size_t strict_ = 0;
