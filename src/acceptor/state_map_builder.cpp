@@ -146,7 +146,6 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
   });
 
   auto map = std::make_unique<state_map>();
-  map->states.reserve(explored.size() + 1);
   map->states.push_back(std::make_unique<state>(state{0, {}, 1}));
   state* final_state = map->states.front().get();
   flat_index built;  // of map->states, by transitions
