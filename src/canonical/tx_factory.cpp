@@ -192,7 +192,11 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
       }
       return result;
     }
-    case tx_kind::union_:
+    case tx_kind::union_: {
+      // The children's derivatives first, then one copy of all their moves.
+      std::size_t moves = 0;
+      for (tx const* child : term->children) moves += derivative(child, cls).moves.size();
+      result.moves.reserve(moves);
       for (tx const* child : term->children) {
         const tx_derivative& d = derivative(child, cls);
         result.ambiguous = result.ambiguous || d.ambiguous;
@@ -200,6 +204,7 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
         result.moves.insert(result.moves.end(), d.moves.begin(), d.moves.end());
       }
       return result;
+    }
     case tx_kind::interval: {
       tx const* child = term->children.front();
       const tx_derivative& d = derivative(child, cls);
