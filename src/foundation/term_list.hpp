@@ -107,9 +107,14 @@ class term_list {
     std::size_t strict;
     long long length;
   };
+  // Only a block's whole and its suffixes of at least shared_segment_minimum
+  // items are ever summarised (shorter parts are copied, not shared), so a
+  // short block keeps no table of suffixes.
   struct block {
     std::vector<T> items;
-    std::vector<suffix> from;  // from[i] covers items[i..]; from[size] is empty
+    suffix whole;
+    std::vector<suffix> from;  // from[i] covers items[i..], for long blocks only
+    const suffix& summary(std::size_t begin) const noexcept { return begin == 0 ? whole : from[begin]; }
   };
   // The items of a block from `begin` to its end.
   struct segment {
@@ -248,23 +253,25 @@ template <typename T>
 void term_list<T>::append_block(std::vector<T> items) {
   if (items.empty()) return;
   auto b = std::make_shared<block>();
-  b->from.resize(items.size() + 1);
-  b->from.back() = {0, 0, 0};
+  const bool long_block = items.size() > shared_segment_minimum;
+  if (long_block) b->from.resize(items.size());
+  suffix next{0, 0, 0};
   std::uint64_t weight = 1;  // hash_base to the power of the items after i
   for (std::size_t i = items.size(); i-- > 0;) {
-    const suffix& next = b->from[i + 1];
     const T item = items[i];
-    b->from[i] = {next.hash + (static_cast<std::uint64_t>(item->id) + 1) * weight,
-                  next.strict + (item->nullable ? 0 : 1), saturating_add(next.length, term_length(item))};
+    next = {next.hash + (static_cast<std::uint64_t>(item->id) + 1) * weight, next.strict + (item->nullable ? 0 : 1),
+            saturating_add(next.length, term_length(item))};
+    if (long_block) b->from[i] = next;
     weight *= hash_base;
   }
+  b->whole = next;
   b->items = std::move(items);
   append_segment({std::move(b), 0});
 }
 
 template <typename T>
 void term_list<T>::append_segment(segment s) {
-  const suffix& summary = s.base->from[s.begin];
+  const suffix& summary = s.base->summary(s.begin);
   hash_ = hash_ * power(s.size()) + summary.hash;
   size_ += s.size();
   strict_ += summary.strict;
