@@ -153,10 +153,12 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
   built.insert(transitions_hash(final_state->transitions), 0);
   std::vector<state*> state_of(factory.size(), nullptr);  // by term id
   bool overflow = false;
+  // Most candidates merge with a state already built, so their transitions
+  // are gathered here and a state is made only for a new list.
+  std::vector<transition> transitions;
   for (const std::size_t position : order) {
     const explored_term& e = explored[position];
-    auto candidate = std::make_unique<state>(state{static_cast<int>(map->states.size()), {}, 0});
-    std::vector<transition>& transitions = candidate->transitions;
+    transitions.clear();
     for (const auto& move : e.moves) {
       state* target = state_of[static_cast<std::size_t>(move.second->id)];
       const auto same = std::find_if(transitions.begin(), transitions.end(),
@@ -177,6 +179,7 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
       state_of[static_cast<std::size_t>(e.term->id)] = map->states[found].get();
       continue;
     }
+    auto candidate = std::make_unique<state>(state{static_cast<int>(map->states.size()), transitions, 0});
     candidate->count = count_of(*candidate, overflow);
     built.insert(h, static_cast<std::uint32_t>(map->states.size()));
     state_of[static_cast<std::size_t>(e.term->id)] = candidate.get();
