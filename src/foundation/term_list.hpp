@@ -8,12 +8,14 @@
 // suffix of a shared block of items, so cutting a list and putting lists
 // together cost the number of segments, not of items.
 //
-// Each block keeps, for every suffix, a hash of the ids of its items, the
-// number of its items that are not nullable, and the saturating sum of their
+// Each block keeps, for every suffix a list may share (the whole block, and
+// in long blocks every suffix), a hash of the ids of its items, the number
+// of its items that are not nullable, and the saturating sum of their
 // lengths (term_length, found next to the term type). So the hash of a list
 // (which interning needs), whether all items are nullable and the height of
 // a concatenation cost no more than the list's segments. Comparing two
-// lists skips every stretch where both read the same block.
+// lists skips every stretch where both read the same block. A list keeps
+// its first two segments in place, so a short list costs its block alone.
 //
 // Reading a list works as for a vector: size, indexing, iteration, and
 // comparison with a std::vector.
