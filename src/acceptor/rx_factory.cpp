@@ -19,20 +19,20 @@ long long saturating_multiply(long long a, long long b) {
   return a > LLONG_MAX / b ? LLONG_MAX : a * b;
 }
 
-std::size_t mix(std::size_t seed, std::size_t value) { return seed * 31 + value; }
+std::uint64_t mix(std::uint64_t seed, std::uint64_t value) { return seed * 31 + value; }
+
+std::uint64_t key_hash(rx_kind kind, ascii_char_set chars, const term_list<rx const*>& children, int min, int max) {
+  std::uint64_t h = chars.hash();
+  h = mix(h, static_cast<std::uint64_t>(kind));
+  h = mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
+  return mix(h, children.hash());
+}
+
+std::uint64_t derivative_hash(rx const* term, ascii_char_set chars) {
+  return chars.hash() * 961 + static_cast<std::uint64_t>(term->id);
+}
 
 }  // namespace
-
-std::size_t rx_factory::rx_key_hash::operator()(const rx_key& key) const noexcept {
-  std::size_t h = key.chars.hash();
-  h = mix(h, static_cast<std::size_t>(key.kind));
-  h = mix(h, static_cast<std::size_t>(key.min) * 961 + static_cast<std::size_t>(key.max));
-  return mix(h, static_cast<std::size_t>(key.children.hash()));
-}
-
-std::size_t rx_factory::derivative_key_hash::operator()(const derivative_key& key) const noexcept {
-  return key.chars.hash() * 961 + static_cast<std::size_t>(key.term->id);
-}
 
 rx_factory::rx_factory() {
   empty_ = intern(rx_kind::empty, {}, {}, 0, 0, false, 0);
@@ -41,14 +41,16 @@ rx_factory::rx_factory() {
 
 rx const* rx_factory::intern(rx_kind kind, ascii_char_set chars, term_list<rx const*> children, int min, int max,
                              bool nullable, long long height) {
-  rx_key key{kind, chars, std::move(children), min, max};
-  const auto found = table_.find(key);
-  if (found != table_.end()) return found->second;
-  terms_.push_back(std::make_unique<rx>(next_id_++, kind, chars, key.children, min, max, nullable, height));
+  const std::uint64_t h = key_hash(kind, chars, children, min, max);
+  const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
+    const rx& t = *terms_[id];
+    return t.kind == kind && t.chars == chars && t.min == min && t.max == max && t.children == children;
+  });
+  if (found != flat_index::absent) return terms_[found].get();
+  terms_.push_back(std::make_unique<rx>(next_id_++, kind, chars, std::move(children), min, max, nullable, height));
   stamps_.push_back(0);
-  rx const* term = terms_.back().get();
-  table_.emplace(std::move(key), term);
-  return term;
+  table_.insert(h, static_cast<std::uint32_t>(terms_.size() - 1));
+  return terms_.back().get();
 }
 
 rx const* rx_factory::chars(ascii_char_set set) {
@@ -166,11 +168,14 @@ rx const* rx_factory::interval(rx const* r, int min, int max) {
 }
 
 rx const* rx_factory::derivative(rx const* term, ascii_char_set cls) {
-  const derivative_key key{term, cls};
-  const auto found = derivatives_.find(key);
-  if (found != derivatives_.end()) return found->second;
+  const std::uint64_t h = derivative_hash(term, cls);
+  const std::uint32_t found = derivative_index_.find(h, [&](std::uint32_t i) {
+    return derivatives_[i].term == term && derivatives_[i].chars == cls;
+  });
+  if (found != flat_index::absent) return derivatives_[found].result;
   rx const* result = compute_derivative(term, cls);
-  derivatives_.emplace(key, result);
+  derivative_index_.insert(h, static_cast<std::uint32_t>(derivatives_.size()));
+  derivatives_.push_back({term, cls, result});
   return result;
 }
 
@@ -189,13 +194,21 @@ rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
         ++after;
         rx const* d = derivative(child, cls);
         if (d != empty_) {
-          term_list<rx const*>::builder rest;
-          if (d->kind == rx_kind::concat)
-            rest.add_from(d->children);
-          else if (d != epsilon_)
-            rest.add(d);
-          rest.add_from(term->children, after);
-          collected.push_back(concat_of(rest.build()));
+          const std::size_t left = term->children.size() - after;
+          if (left == 0) {
+            // The rest is d itself, already normalised: nothing to build.
+            collected.push_back(d);
+          } else if (left == 1 && d == epsilon_) {
+            collected.push_back(term->children[after]);
+          } else {
+            term_list<rx const*>::builder rest;
+            if (d->kind == rx_kind::concat)
+              rest.add_from(d->children);
+            else if (d != epsilon_)
+              rest.add(d);
+            rest.add_from(term->children, after);
+            collected.push_back(concat_of(rest.build()));
+          }
         }
         if (!child->nullable) break;
       }

@@ -16,33 +16,12 @@
 #include "acceptor/rx.hpp"
 #include "foundation/array_view.hpp"
 #include "foundation/ascii_char_set.hpp"
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
 class rx_factory {
  public:
-  struct rx_key {
-    rx_kind kind;
-    ascii_char_set chars;
-    term_list<rx const*> children;
-    int min;
-    int max;
-    bool operator==(const rx_key& o) const noexcept {
-      return kind == o.kind && chars == o.chars && children == o.children && min == o.min && max == o.max;
-    }
-  };
-  struct rx_key_hash {
-    std::size_t operator()(const rx_key& key) const noexcept;
-  };
-  struct derivative_key {
-    rx const* term;
-    ascii_char_set chars;
-    bool operator==(const derivative_key& o) const noexcept { return term == o.term && chars == o.chars; }
-  };
-  struct derivative_key_hash {
-    std::size_t operator()(const derivative_key& key) const noexcept;
-  };
-
   // Interns the empty term (id 0) and then the epsilon term (id 1).
   rx_factory();
   rx_factory(const rx_factory&) = delete;
@@ -76,9 +55,16 @@ class rx_factory {
   // `outer`; remembered per pair.
   bool contains(rx const* outer, rx const* inner);
 
-  std::vector<std::unique_ptr<rx>> terms_;
-  std::unordered_map<rx_key, rx const*, rx_key_hash> table_;
-  std::unordered_map<derivative_key, rx const*, derivative_key_hash> derivatives_;
+  struct cached_derivative {
+    rx const* term;
+    ascii_char_set chars;
+    rx const* result;
+  };
+
+  std::vector<std::unique_ptr<rx>> terms_;  // by id
+  flat_index table_;                        // of terms_, by everything but the id
+  std::vector<cached_derivative> derivatives_;
+  flat_index derivative_index_;  // of derivatives_, by term and class
   int next_id_ = 0;
   // Per term id, the last union_ call that kept the term (see union_).
   std::vector<unsigned> stamps_;

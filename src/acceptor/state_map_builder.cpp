@@ -9,9 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
+
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
@@ -26,23 +27,26 @@ struct explored_term {
 
 // States are interned by their transition lists: equal lists mean equal
 // remaining languages, so finding one merges the two states.
-struct transitions_hash {
-  std::size_t operator()(const state* s) const noexcept {
-    std::size_t h = s->transitions.size();
-    for (const transition& t : s->transitions)
-      h = (h * 31 + t.chars.hash()) * 31 + static_cast<std::size_t>(t.target->index);
-    return h;
-  }
-};
+std::uint64_t transitions_hash(const std::vector<transition>& transitions) noexcept {
+  std::uint64_t h = transitions.size();
+  for (const transition& t : transitions)
+    h = (h * 31 + t.chars.hash()) * 31 + static_cast<std::uint64_t>(t.target->index);
+  return h;
+}
 
-struct transitions_equal {
-  bool operator()(const state* a, const state* b) const noexcept {
-    return std::equal(a->transitions.begin(), a->transitions.end(), b->transitions.begin(), b->transitions.end(),
-                      [](const transition& x, const transition& y) {
-                        return x.chars == y.chars && x.target == y.target;
-                      });
-  }
-};
+bool same_transitions(const std::vector<transition>& a, const std::vector<transition>& b) noexcept {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const transition& x, const transition& y) {
+    return x.chars == y.chars && x.target == y.target;
+  });
+}
+
+// Per term id, a number or nothing; grows as the factory makes terms.
+template <typename T>
+T& by_id(std::vector<T>& table, rx const* term, T none) {
+  const auto id = static_cast<std::size_t>(term->id);
+  if (id >= table.size()) table.resize(id + 1 + id / 2, none);
+  return table[id];
+}
 
 // Sum over the transitions of width times the target's count, saturating at
 // 2^64 - 1; sets `overflow` when a product or a sum goes beyond it.
@@ -110,10 +114,11 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
 
   // Exploration. The list of discovered terms is also the queue: breadth
   // first, terms are expanded in the order they were discovered.
+  constexpr std::size_t unseen = SIZE_MAX;
   std::vector<explored_term> explored;
-  std::unordered_map<rx const*, std::size_t> discovered;
+  std::vector<std::size_t> discovered(factory.size(), unseen);  // by term id: position in explored
   explored.push_back({term, {}});
-  discovered.emplace(term, 0);
+  by_id(discovered, term, unseen) = 0;
   if (explored.size() > static_cast<std::size_t>(budget)) return fail(error);
   std::vector<ascii_char_set> classes;
   for (std::size_t next = 0; next < explored.size(); ++next) {
@@ -123,7 +128,9 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
       rx const* d = factory.derivative(current, cls);
       if (d == factory.empty()) continue;
       explored[next].moves.emplace_back(cls, d);
-      if (discovered.emplace(d, explored.size()).second) {
+      std::size_t& position = by_id(discovered, d, unseen);
+      if (position == unseen) {
+        position = explored.size();
         explored.push_back({d, {}});
         if (explored.size() > static_cast<std::size_t>(budget)) return fail(error);
       }
@@ -141,15 +148,19 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
   auto map = std::make_unique<state_map>();
   map->states.push_back(std::make_unique<state>(state{0, {}, 1}));
   state* final_state = map->states.front().get();
-  std::unordered_set<state*, transitions_hash, transitions_equal> built{final_state};
-  std::unordered_map<rx const*, state*> state_of;
+  flat_index built;  // of map->states, by transitions
+  built.reserve(explored.size() + 1);
+  built.insert(transitions_hash(final_state->transitions), 0);
+  std::vector<state*> state_of(factory.size(), nullptr);  // by term id
   bool overflow = false;
+  // Most candidates merge with a state already built, so their transitions
+  // are gathered here and a state is made only for a new list.
+  std::vector<transition> transitions;
   for (const std::size_t position : order) {
     const explored_term& e = explored[position];
-    auto candidate = std::make_unique<state>(state{static_cast<int>(map->states.size()), {}, 0});
-    std::vector<transition>& transitions = candidate->transitions;
+    transitions.clear();
     for (const auto& move : e.moves) {
-      state* target = state_of.at(move.second);
+      state* target = state_of[static_cast<std::size_t>(move.second->id)];
       const auto same = std::find_if(transitions.begin(), transitions.end(),
                                      [target](const transition& t) { return t.target == target; });
       if (same != transitions.end())
@@ -161,18 +172,21 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
     std::sort(transitions.begin(), transitions.end(),
               [](const transition& a, const transition& b) { return a.chars < b.chars; });
 
-    const auto found = built.find(candidate.get());
-    if (found != built.end()) {
-      state_of.emplace(e.term, *found);
+    const std::uint64_t h = transitions_hash(transitions);
+    const std::uint32_t found = built.find(
+        h, [&](std::uint32_t i) { return same_transitions(map->states[i]->transitions, transitions); });
+    if (found != flat_index::absent) {
+      state_of[static_cast<std::size_t>(e.term->id)] = map->states[found].get();
       continue;
     }
+    auto candidate = std::make_unique<state>(state{static_cast<int>(map->states.size()), transitions, 0});
     candidate->count = count_of(*candidate, overflow);
-    built.insert(candidate.get());
-    state_of.emplace(e.term, candidate.get());
+    built.insert(h, static_cast<std::uint32_t>(map->states.size()));
+    state_of[static_cast<std::size_t>(e.term->id)] = candidate.get();
     map->states.push_back(std::move(candidate));
   }
 
-  map->start = state_of.at(term);
+  map->start = state_of[static_cast<std::size_t>(term->id)];
   map->overflow = overflow;
   result = std::move(map);
   error.reset();

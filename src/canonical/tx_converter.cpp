@@ -39,40 +39,40 @@ tx const* copy(rx const* term, tx_factory& factory) {
 
 }  // namespace
 
-tx const* tx_converter::convert(const ast& node, tx_factory& factory, rx_factory& subjects) {
+tx const* tx_converter::convert(const ast& node, tx_factory& factory, rx_factory& subjects, rx_conversions* memo) {
   switch (node.kind) {
     case ast_kind::empty:
       return factory.epsilon();
     case ast_kind::chars:
       return factory.chars(static_cast<const ast_chars&>(node).chars);
     case ast_kind::decimal_range:
-      return copy(rx_converter::convert(node, subjects, false), factory);
+      return copy(rx_converter::convert(node, subjects, false, memo), factory);
     case ast_kind::sequence: {
       std::vector<tx const*> parts;
       for (const auto& child : static_cast<const ast_sequence&>(node).children)
-        parts.push_back(convert(*child, factory, subjects));
+        parts.push_back(convert(*child, factory, subjects, memo));
       return factory.concat(parts);
     }
     case ast_kind::alternation: {
       std::vector<tx const*> parts;
       for (const auto& child : static_cast<const ast_alternation&>(node).children)
-        parts.push_back(convert(*child, factory, subjects));
+        parts.push_back(convert(*child, factory, subjects, memo));
       return factory.union_(parts);
     }
     case ast_kind::optional: {
-      tx const* child = convert(*static_cast<const ast_optional&>(node).child, factory, subjects);
+      tx const* child = convert(*static_cast<const ast_optional&>(node).child, factory, subjects, memo);
       return factory.union_(child, factory.epsilon());
     }
     case ast_kind::interval: {
       const auto& interval = static_cast<const ast_interval&>(node);
-      return factory.interval(convert(*interval.child, factory, subjects), interval.min, interval.max);
+      return factory.interval(convert(*interval.child, factory, subjects, memo), interval.min, interval.max);
     }
     case ast_kind::unified: {
       const auto& unified = static_cast<const ast_unified&>(node);
       std::string rendering;
       if (tree_walker::try_get_single_string(*unified.rendering, rendering) != 0)
         throw std::logic_error("A unified element passed W1 but has no single rendering.");
-      return factory.repl(rx_converter::convert(*unified.subject, subjects, false), rendering);
+      return factory.repl(rx_converter::convert(*unified.subject, subjects, false, memo), rendering);
     }
   }
   throw std::logic_error("Unhandled node kind.");

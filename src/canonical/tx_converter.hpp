@@ -6,6 +6,7 @@
 // their one rendering string.
 #pragma once
 
+#include "acceptor/rx_converter.hpp"
 #include "acceptor/rx_factory.hpp"
 #include "canonical/tx.hpp"
 #include "canonical/tx_factory.hpp"
@@ -17,7 +18,9 @@ class tx_converter {
  public:
   // Throws std::logic_error for a node kind it does not know and for a
   // unified element whose rendering is not one string (which W2 refuses).
-  static tx const* convert(const ast& node, tx_factory& factory, rx_factory& subjects);
+  // With `memo`, the subjects' conversions are remembered there and reused.
+  static tx const* convert(const ast& node, tx_factory& factory, rx_factory& subjects,
+                           rx_conversions* memo = nullptr);
 };
 
 }  // namespace velto::detail

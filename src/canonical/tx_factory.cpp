@@ -15,26 +15,23 @@ namespace velto::detail {
 
 namespace {
 
-std::size_t mix(std::size_t seed, std::size_t value) { return seed * 31 + value; }
+std::uint64_t mix(std::uint64_t seed, std::uint64_t value) { return seed * 31 + value; }
+
+std::uint64_t key_hash(tx_kind kind, ascii_char_set chars, rx const* subject, const std::string& rendering,
+                       const term_list<tx const*>& children, int min, int max) {
+  std::uint64_t h = chars.hash();
+  h = mix(h, static_cast<std::uint64_t>(kind));
+  h = mix(h, subject == nullptr ? 0 : static_cast<std::uint64_t>(subject->id) + 1);
+  h = mix(h, std::hash<std::string>()(rendering));
+  h = mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
+  return mix(h, children.hash());
+}
 
 // Past this many repetitions, a child that prints something when skipped
 // would need one move per skip count and outputs too long to be useful.
 constexpr int max_printing_skips = 65;
 
 }  // namespace
-
-std::size_t tx_factory::tx_key_hash::operator()(const tx_key& key) const noexcept {
-  std::size_t h = key.chars.hash();
-  h = mix(h, static_cast<std::size_t>(key.kind));
-  h = mix(h, std::hash<rx const*>()(key.subject));
-  h = mix(h, std::hash<std::string>()(key.rendering));
-  h = mix(h, static_cast<std::size_t>(key.min) * 961 + static_cast<std::size_t>(key.max));
-  return mix(h, static_cast<std::size_t>(key.children.hash()));
-}
-
-std::size_t tx_factory::derivative_key_hash::operator()(const derivative_key& key) const noexcept {
-  return key.chars.hash() * 961 + static_cast<std::size_t>(key.term);
-}
 
 tx_factory::tx_factory(rx_factory& subjects) : subjects_(subjects) {
   empty_ = intern(tx_kind::empty, {}, nullptr, {}, {}, 0, 0, false);
@@ -43,14 +40,17 @@ tx_factory::tx_factory(rx_factory& subjects) : subjects_(subjects) {
 
 tx const* tx_factory::intern(tx_kind kind, ascii_char_set chars, rx const* subject, std::string rendering,
                              term_list<tx const*> children, int min, int max, bool nullable) {
-  tx_key key{kind, chars, subject, std::move(rendering), std::move(children), min, max};
-  const auto found = table_.find(key);
-  if (found != table_.end()) return found->second;
-  terms_.push_back(
-      std::make_unique<tx>(next_id_++, kind, chars, subject, key.rendering, key.children, min, max, nullable));
-  tx const* term = terms_.back().get();
-  table_.emplace(std::move(key), term);
-  return term;
+  const std::uint64_t h = key_hash(kind, chars, subject, rendering, children, min, max);
+  const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
+    const tx& t = *terms_[id];
+    return t.kind == kind && t.chars == chars && t.subject == subject && t.min == min && t.max == max &&
+           t.rendering == rendering && t.children == children;
+  });
+  if (found != flat_index::absent) return terms_[found].get();
+  terms_.push_back(std::make_unique<tx>(next_id_++, kind, chars, subject, std::move(rendering), std::move(children),
+                                        min, max, nullable));
+  table_.insert(h, static_cast<std::uint32_t>(terms_.size() - 1));
+  return terms_.back().get();
 }
 
 tx const* tx_factory::chars(ascii_char_set set) {
@@ -123,11 +123,16 @@ tx const* tx_factory::union_(tx const* a, tx const* b) {
 }
 
 const tx_derivative& tx_factory::derivative(tx const* term, ascii_char_set cls) {
-  const derivative_key key{term->id, cls};
-  const auto found = derivatives_.find(key);
-  if (found != derivatives_.end()) return found->second;
+  const std::uint64_t h = cls.hash() * 961 + static_cast<std::uint64_t>(term->id);
+  const std::uint32_t found = derivative_index_.find(h, [&](std::uint32_t i) {
+    return derivative_keys_[i].term == term->id && derivative_keys_[i].chars == cls;
+  });
+  if (found != flat_index::absent) return derivatives_[found];
   tx_derivative computed = compute_derivative(term, cls);
-  return derivatives_.emplace(key, std::move(computed)).first->second;
+  derivative_index_.insert(h, static_cast<std::uint32_t>(derivative_keys_.size()));
+  derivative_keys_.push_back({term->id, cls});
+  derivatives_.push_back(std::move(computed));
+  return derivatives_.back();
 }
 
 tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls) {
@@ -161,14 +166,24 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
             result.too_long = true;
           } else {
             // Each rest shares the term's children instead of copying them.
+            const std::size_t left = term->children.size() - after;
             for (const tx_move& move : d.moves) {
-              term_list<tx const*>::builder rest;
-              if (move.next->kind == tx_kind::concat)
-                rest.add_from(move.next->children);
-              else if (move.next != epsilon_)
-                rest.add(move.next);
-              rest.add_from(term->children, after);
-              result.moves.push_back({skip.text + move.output, concat_of(rest.build())});
+              tx const* next;
+              if (left == 0) {
+                // The rest is the move's term, already normalised.
+                next = move.next;
+              } else if (left == 1 && move.next == epsilon_) {
+                next = term->children[after];
+              } else {
+                term_list<tx const*>::builder rest;
+                if (move.next->kind == tx_kind::concat)
+                  rest.add_from(move.next->children);
+                else if (move.next != epsilon_)
+                  rest.add(move.next);
+                rest.add_from(term->children, after);
+                next = concat_of(rest.build());
+              }
+              result.moves.push_back({skip.text + move.output, next});
             }
           }
         }
@@ -177,7 +192,11 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
       }
       return result;
     }
-    case tx_kind::union_:
+    case tx_kind::union_: {
+      // The children's derivatives first, then one copy of all their moves.
+      std::size_t moves = 0;
+      for (tx const* child : term->children) moves += derivative(child, cls).moves.size();
+      result.moves.reserve(moves);
       for (tx const* child : term->children) {
         const tx_derivative& d = derivative(child, cls);
         result.ambiguous = result.ambiguous || d.ambiguous;
@@ -185,6 +204,7 @@ tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls)
         result.moves.insert(result.moves.end(), d.moves.begin(), d.moves.end());
       }
       return result;
+    }
     case tx_kind::interval: {
       tx const* child = term->children.front();
       const tx_derivative& d = derivative(child, cls);

@@ -11,46 +11,22 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "acceptor/rx_factory.hpp"
 #include "canonical/tx.hpp"
 #include "foundation/array_view.hpp"
 #include "foundation/ascii_char_set.hpp"
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
 class tx_factory {
  public:
-  struct tx_key {
-    tx_kind kind;
-    ascii_char_set chars;
-    rx const* subject;
-    std::string rendering;
-    term_list<tx const*> children;
-    int min;
-    int max;
-    bool operator==(const tx_key& o) const noexcept {
-      return kind == o.kind && chars == o.chars && subject == o.subject && rendering == o.rendering &&
-             children == o.children && min == o.min && max == o.max;
-    }
-  };
-  struct tx_key_hash {
-    std::size_t operator()(const tx_key& key) const noexcept;
-  };
-  struct derivative_key {
-    int term;
-    ascii_char_set chars;
-    bool operator==(const derivative_key& o) const noexcept { return term == o.term && chars == o.chars; }
-  };
-  struct derivative_key_hash {
-    std::size_t operator()(const derivative_key& key) const noexcept;
-  };
-
   // Interns the empty term (id 0) and then the epsilon term (id 1).
   explicit tx_factory(rx_factory& subjects);
   tx_factory(const tx_factory&) = delete;
@@ -87,10 +63,18 @@ class tx_factory {
   tx const* concat_of(term_list<tx const*> children);
 
   rx_factory& subjects_;
-  std::vector<std::unique_ptr<tx>> terms_;
-  std::unordered_map<tx_key, tx const*, tx_key_hash> table_;
-  // Nodes keep their values in place, so the references handed out stay valid.
-  std::unordered_map<derivative_key, tx_derivative, derivative_key_hash> derivatives_;
+  struct derivative_key {
+    int term;
+    ascii_char_set chars;
+  };
+
+  std::vector<std::unique_ptr<tx>> terms_;  // by id
+  flat_index table_;                        // of terms_, by everything but the id
+  // A deque keeps its elements in place, so the references handed out stay
+  // valid; keys and values share positions.
+  std::deque<tx_derivative> derivatives_;
+  std::vector<derivative_key> derivative_keys_;
+  flat_index derivative_index_;  // of derivative_keys_
   std::vector<char> rendering_characters_;
   int next_id_ = 0;
   tx const* empty_ = nullptr;

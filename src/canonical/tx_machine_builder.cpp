@@ -13,16 +13,16 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "acceptor/state_map_builder.hpp"
 #include "canonical/tx_machine_merger.hpp"
 #include "canonical/tx_reference.hpp"
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
@@ -47,14 +47,12 @@ std::size_t common_prefix_length(const std::string& a, const std::string& b) {
   return i;
 }
 
-struct configurations_hash {
-  std::size_t operator()(const configurations& key) const noexcept {
-    std::size_t h = 0;
-    for (const configuration& c : key)
-      h = (h * 31 + static_cast<std::size_t>(c.term->id)) * 961 + std::hash<std::string>()(c.pending);
-    return h;
-  }
-};
+std::uint64_t configurations_hash(const configurations& key) noexcept {
+  std::uint64_t h = 0;
+  for (const configuration& c : key)
+    h = (h * 31 + static_cast<std::uint64_t>(c.term->id)) * 961 + std::hash<std::string>()(c.pending);
+  return h;
+}
 
 struct builder_transition {
   ascii_char_set chars;
@@ -76,17 +74,18 @@ class builder {
   bool run(tx const* term, std::unique_ptr<tx_machine>& machine) {
     std::size_t start = 0;
     if (!intern({{term, std::string()}}, start)) return false;
-    while (!queue_.empty()) {
-      const std::size_t s = queue_.front();
-      queue_.pop_front();
+    // States are numbered in the order they are found, so taking them in
+    // that order is a first in, first out queue.
+    for (std::size_t s = 0; s < states_.size(); ++s) {
       if (!end_of_text(s)) return false;
-      std::vector<ascii_char_set> sets;
+      sets_.clear();
       for (const configuration& c : states_[s].members) {
         const auto& first = c.term->get_first_sets();
-        sets.insert(sets.end(), first.begin(), first.end());
+        sets_.insert(sets_.end(), first.begin(), first.end());
       }
-      if (sets.empty()) continue;
-      for (ascii_char_set cls : state_map_builder::minterms(sets))
+      if (sets_.empty()) continue;
+      state_map_builder::minterms(sets_, classes_);
+      for (ascii_char_set cls : classes_)
         if (!step(s, cls)) return false;
     }
     // Reaching back over the last `depth` characters costs the generated
@@ -106,16 +105,16 @@ class builder {
   void deepen(const std::string& output) { depth_ = std::max(depth_, tx_reference::depth_of(output)); }
 
   bool intern(configurations members, std::size_t& index) {
-    const auto found = index_.find(members);
-    if (found != index_.end()) {
-      index = found->second;
+    const std::uint64_t h = configurations_hash(members);
+    const std::uint32_t found = index_.find(h, [&](std::uint32_t i) { return states_[i].members == members; });
+    if (found != flat_index::absent) {
+      index = found;
       return true;
     }
     if (static_cast<long long>(states_.size()) >= budget_) return fail(zarn_message::too_many_canonicaliser_states);
     index = states_.size();
-    states_.push_back({members, {}, std::nullopt});
-    index_.emplace(std::move(members), index);
-    queue_.push_back(index);
+    index_.insert(h, static_cast<std::uint32_t>(index));
+    states_.push_back({std::move(members), {}, std::nullopt});
     return true;
   }
 
@@ -220,8 +219,10 @@ class builder {
   int budget_;
   std::optional<zarn_error>& error_;
   std::vector<builder_state> states_;
-  std::unordered_map<configurations, std::size_t, configurations_hash> index_;
-  std::deque<std::size_t> queue_;
+  flat_index index_;  // of states_, by members
+  // Reused from state to state.
+  std::vector<ascii_char_set> sets_;
+  std::vector<ascii_char_set> classes_;
   int depth_ = 0;
 };
 

@@ -8,45 +8,47 @@
 // copy in step, the class is split into single characters, which are read
 // as literals. Because the queue is first in, first out, the parent links
 // give a shortest input leading to each pair state, which is the witness
-// when the check fails there.
+// when the check fails there. Pending outputs are few and short, so they
+// are interned once and pair states are small fixed keys found through one
+// flat table.
 #include "canonical/w3_checker.hpp"
 
 #include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "acceptor/state_map_builder.hpp"
 #include "canonical/tx_converter.hpp"
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
 namespace {
 
+// Pending outputs are interned by the checker and held here by number;
+// number 0 is the empty output.
 struct pair_state {
   tx const* first;
   tx const* second;
   bool diverged;
-  std::string first_pending;
-  std::string second_pending;
+  std::uint32_t first_pending;
+  std::uint32_t second_pending;
 
-  bool operator==(const pair_state& o) const {
+  bool operator==(const pair_state& o) const noexcept {
     return first == o.first && second == o.second && diverged == o.diverged && first_pending == o.first_pending &&
            second_pending == o.second_pending;
   }
-};
-
-struct pair_state_hash {
-  std::size_t operator()(const pair_state& p) const noexcept {
-    std::size_t h = static_cast<std::size_t>(p.first->id) * 961 + static_cast<std::size_t>(p.second->id);
-    h = h * 31 + (p.diverged ? 1 : 0);
-    h = h * 961 + std::hash<std::string>()(p.first_pending);
-    return h * 31 + std::hash<std::string>()(p.second_pending);
+  std::uint64_t hash() const noexcept {
+    std::uint64_t h = static_cast<std::uint64_t>(first->id) * 961 + static_cast<std::uint64_t>(second->id);
+    h = h * 31 + (diverged ? 1 : 0);
+    h = h * 961 + first_pending;
+    return h * 31 + second_pending;
   }
 };
 
@@ -95,7 +97,7 @@ bool must_split(const tx_derivative& da, const tx_derivative& db, bool in_step) 
 // The first of every group of equal moves, in order. Equal moves lead to
 // equal successors, and pairs of first moves come before any pair they
 // stand for, so successors are still created in the same order.
-std::vector<const tx_move*> distinct_moves(const tx_derivative& d) {
+void distinct_moves(const tx_derivative& d, std::vector<const tx_move*>& distinct) {
   struct move_hash {
     std::size_t operator()(const tx_move* m) const noexcept {
       return std::hash<std::string>()(m->output) * 31 + static_cast<std::size_t>(m->next->id);
@@ -106,8 +108,7 @@ std::vector<const tx_move*> distinct_moves(const tx_derivative& d) {
       return x->next == y->next && x->output == y->output;
     }
   };
-  std::vector<const tx_move*> distinct;
-  distinct.reserve(d.moves.size());
+  distinct.clear();
   // Most derivatives have a move or two: a scan finds repeats without
   // building a table.
   constexpr std::size_t scan_limit = 16;
@@ -115,12 +116,11 @@ std::vector<const tx_move*> distinct_moves(const tx_derivative& d) {
     for (const tx_move& m : d.moves)
       if (std::none_of(distinct.begin(), distinct.end(), [&m](const tx_move* x) { return move_equal()(x, &m); }))
         distinct.push_back(&m);
-    return distinct;
+    return;
   }
   std::unordered_set<const tx_move*, move_hash, move_equal> seen;
   for (const tx_move& m : d.moves)
     if (seen.insert(&m).second) distinct.push_back(&m);
-  return distinct;
 }
 
 class checker {
@@ -129,28 +129,27 @@ class checker {
       : factory_(factory), budget_(budget), error_(error) {}
 
   bool run(tx const* term) {
-    states_.push_back({term, term, false, {}, {}});
-    parents_.push_back(no_parent);
-    steps_.push_back('\0');
-    index_.emplace(states_.front(), 0);
-    queue_.push_back(0);
-    while (!queue_.empty()) {
-      const std::size_t p = queue_.front();
-      queue_.pop_front();
+    pending_texts_.emplace_back();
+    pending_index_.insert(std::hash<std::string_view>()({}), 0);
+    add_state({term, term, false, 0, 0}, no_parent, '\0');
+    // The states are numbered in the order they are found, so taking them
+    // in that order is a first in, first out queue.
+    for (std::size_t p = 0; p < states_.size(); ++p) {
       if (!end_of_text(p)) return false;
-      std::vector<ascii_char_set> sets;
+      sets_.clear();
       ascii_char_set covered;
       for (tx const* t : {states_[p].first, states_[p].second})
         for (ascii_char_set s : t->get_first_sets()) {
-          sets.push_back(s);
+          sets_.push_back(s);
           covered = covered.union_with(s);
         }
-      if (sets.empty()) continue;
+      if (sets_.empty()) continue;
       // A copied character can then be compared exactly with a literal
       // character of a rendering.
       for (char c : factory_.rendering_characters())
-        if (covered.contains(c)) sets.push_back(ascii_char_set::single(c));
-      for (ascii_char_set cls : state_map_builder::minterms(sets))
+        if (covered.contains(c)) sets_.push_back(ascii_char_set::single(c));
+      state_map_builder::minterms(sets_, classes_);
+      for (ascii_char_set cls : classes_)
         if (!step(p, cls)) return false;
     }
     return true;
@@ -179,7 +178,7 @@ class checker {
     const eot& b = state.second->get_eot();
     if (a.kind == eot_kind::too_long || b.kind == eot_kind::too_long) return fail(zarn_message::intermediate_too_long);
     if (a.kind == eot_kind::many || b.kind == eot_kind::many || state.diverged ||
-        state.first_pending + a.text != state.second_pending + b.text)
+        pending_texts_[state.first_pending] + a.text != pending_texts_[state.second_pending] + b.text)
       return fail(zarn_message::canonical_form_not_single_witness, witness(p));
     return true;
   }
@@ -193,7 +192,7 @@ class checker {
       return fail(zarn_message::canonical_form_not_single_witness, witness(p) + cls.lowest());
     if (da.moves.empty() || db.moves.empty()) return true;
 
-    const bool in_step = !state.diverged && state.first_pending.empty() && state.second_pending.empty();
+    const bool in_step = !state.diverged && state.first_pending == 0 && state.second_pending == 0;
     if (must_split(da, db, in_step)) {
       // Single characters are emitted literally, so this does not recur.
       for (int i = 0; i < cls.size(); ++i)
@@ -201,34 +200,50 @@ class checker {
       return true;
     }
 
-    const std::vector<const tx_move*> moves_a = distinct_moves(da);
-    const std::vector<const tx_move*> moves_b = &da == &db ? moves_a : distinct_moves(db);
-    for (const tx_move* ma : moves_a)
+    distinct_moves(da, moves_a_);
+    if (&da != &db) distinct_moves(db, moves_b_);
+    const std::vector<const tx_move*>& moves_b = &da == &db ? moves_a_ : moves_b_;
+    for (const tx_move* ma : moves_a_)
       for (const tx_move* mb : moves_b) {
-        pair_state next{ma->next, mb->next, true, {}, {}};
+        pair_state next{ma->next, mb->next, true, 0, 0};
         if (!state.diverged) {
-          const std::string x = state.first_pending + ma->output;
-          const std::string y = state.second_pending + mb->output;
-          const std::size_t n = std::min(x.size(), y.size());
-          if (x.compare(0, n, y, 0, n) == 0) {
+          x_.assign(pending_texts_[state.first_pending]).append(ma->output);
+          y_.assign(pending_texts_[state.second_pending]).append(mb->output);
+          const std::size_t n = std::min(x_.size(), y_.size());
+          if (x_.compare(0, n, y_, 0, n) == 0) {
             next.diverged = false;
-            next.first_pending = x.substr(n);
-            next.second_pending = y.substr(n);
+            next.first_pending = pending(std::string_view(x_).substr(n));
+            next.second_pending = pending(std::string_view(y_).substr(n));
           }
         }
         if (next.first->id > next.second->id) {
           std::swap(next.first, next.second);
           std::swap(next.first_pending, next.second_pending);
         }
-        if (index_.count(next) != 0) continue;
+        const std::uint64_t h = next.hash();
+        if (index_.find(h, [&](std::uint32_t i) { return states_[i] == next; }) != flat_index::absent) continue;
         if (static_cast<long long>(states_.size()) >= budget_) return fail(zarn_message::too_many_pair_states);
-        index_.emplace(next, states_.size());
-        queue_.push_back(states_.size());
-        states_.push_back(std::move(next));
-        parents_.push_back(p);
-        steps_.push_back(cls.lowest());
+        add_state(next, p, cls.lowest());
       }
     return true;
+  }
+
+  void add_state(const pair_state& s, std::size_t parent, char step) {
+    index_.insert(s.hash(), static_cast<std::uint32_t>(states_.size()));
+    states_.push_back(s);
+    parents_.push_back(parent);
+    steps_.push_back(step);
+  }
+
+  // The number of a pending output, interned on first sight.
+  std::uint32_t pending(std::string_view text) {
+    const std::uint64_t h = std::hash<std::string_view>()(text);
+    const std::uint32_t found = pending_index_.find(h, [&](std::uint32_t i) { return pending_texts_[i] == text; });
+    if (found != flat_index::absent) return found;
+    const auto number = static_cast<std::uint32_t>(pending_texts_.size());
+    pending_texts_.emplace_back(text);
+    pending_index_.insert(h, number);
+    return number;
   }
 
   tx_factory& factory_;
@@ -237,8 +252,16 @@ class checker {
   std::vector<pair_state> states_;
   std::vector<std::size_t> parents_;
   std::vector<char> steps_;  // the character recorded for the step into each pair state
-  std::unordered_map<pair_state, std::size_t, pair_state_hash> index_;
-  std::deque<std::size_t> queue_;
+  flat_index index_;         // of states_
+  std::vector<std::string> pending_texts_;
+  flat_index pending_index_;  // of pending_texts_
+  // Reused from step to step.
+  std::vector<ascii_char_set> sets_;
+  std::vector<ascii_char_set> classes_;
+  std::vector<const tx_move*> moves_a_;
+  std::vector<const tx_move*> moves_b_;
+  std::string x_;
+  std::string y_;
 };
 
 }  // namespace

@@ -27,17 +27,18 @@ bool compiler::try_compile(std::string_view pattern, std::unique_ptr<compilation
   if (!well_formedness::try_check(*tree, error)) return false;
 
   rx_factory terms;
+  rx_conversions conversions;
   const bool unifies = ast::contains_unified(*tree);
   std::unique_ptr<tx_factory> transducers;
   tx const* transducer = nullptr;
   if (unifies) {
     transducers = std::make_unique<tx_factory>(terms);
-    transducer = tx_converter::convert(*tree, *transducers, terms);
+    transducer = tx_converter::convert(*tree, *transducers, terms, &conversions);
     if (!w3_checker::try_check(transducer, *transducers, error, state_budget)) return false;
   }
 
   std::unique_ptr<state_map> canonical_map;
-  if (!state_map_builder::try_build(rx_converter::convert(*tree, terms, true), terms, canonical_map, error,
+  if (!state_map_builder::try_build(rx_converter::convert(*tree, terms, true, &conversions), terms, canonical_map, error,
                                     state_budget))
     return false;
   if (canonical_map->overflow) {
@@ -48,7 +49,7 @@ bool compiler::try_compile(std::string_view pattern, std::unique_ptr<compilation
   std::unique_ptr<state_map> accept_map;
   std::unique_ptr<tx_machine> canonicaliser;
   if (unifies) {
-    if (!state_map_builder::try_build(rx_converter::convert(*tree, terms, false), terms, accept_map, error,
+    if (!state_map_builder::try_build(rx_converter::convert(*tree, terms, false, &conversions), terms, accept_map, error,
                                       state_budget))
       return false;
     if (!tx_machine_builder::try_build(transducer, *transducers, canonicaliser, error, state_budget)) return false;

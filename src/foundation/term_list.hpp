@@ -8,12 +8,14 @@
 // suffix of a shared block of items, so cutting a list and putting lists
 // together cost the number of segments, not of items.
 //
-// Each block keeps, for every suffix, a hash of the ids of its items, the
-// number of its items that are not nullable, and the saturating sum of their
+// Each block keeps, for every suffix a list may share (the whole block, and
+// in long blocks every suffix), a hash of the ids of its items, the number
+// of its items that are not nullable, and the saturating sum of their
 // lengths (term_length, found next to the term type). So the hash of a list
 // (which interning needs), whether all items are nullable and the height of
 // a concatenation cost no more than the list's segments. Comparing two
-// lists skips every stretch where both read the same block.
+// lists skips every stretch where both read the same block. A list keeps
+// its first two segments in place, so a short list costs its block alone.
 //
 // Reading a list works as for a vector: size, indexing, iteration, and
 // comparison with a std::vector.
@@ -80,7 +82,11 @@ class term_list {
   // sharing their blocks; single items are gathered into one new block.
   class builder {
    public:
-    void add(T item) { pending_.push_back(item); }
+    void add(T item) {
+      // Lists are mostly short: one allocation instead of a doubling series.
+      if (pending_.capacity() == 0) pending_.reserve(4);
+      pending_.push_back(item);
+    }
     // The items of `list` from position `from` on.
     void add_from(const term_list& list, std::size_t from = 0);
     // The list; one of more than segment_maximum segments is copied into
@@ -103,9 +109,14 @@ class term_list {
     std::size_t strict;
     long long length;
   };
+  // Only a block's whole and its suffixes of at least shared_segment_minimum
+  // items are ever summarised (shorter parts are copied, not shared), so a
+  // short block keeps no table of suffixes.
   struct block {
     std::vector<T> items;
-    std::vector<suffix> from;  // from[i] covers items[i..]; from[size] is empty
+    suffix whole;
+    std::vector<suffix> from;  // from[i] covers items[i..], for long blocks only
+    const suffix& summary(std::size_t begin) const noexcept { return begin == 0 ? whole : from[begin]; }
   };
   // The items of a block from `begin` to its end.
   struct segment {
@@ -145,10 +156,38 @@ class term_list {
     return true;
   }
 
+  // The segments of a list: most lists have one or two, kept in place
+  // without an allocation of their own.
+  class segment_list {
+   public:
+    const segment* data() const noexcept { return spilled_.empty() ? in_place_ : spilled_.data(); }
+    std::size_t size() const noexcept { return spilled_.empty() ? count_ : spilled_.size(); }
+    const segment* begin() const noexcept { return data(); }
+    const segment* end() const noexcept { return data() + size(); }
+    void push_back(segment s) {
+      if (spilled_.empty() && count_ < in_place_size) {
+        in_place_[count_++] = std::move(s);
+        return;
+      }
+      if (spilled_.empty()) {
+        spilled_.reserve(2 * in_place_size);
+        for (std::size_t i = 0; i < count_; ++i) spilled_.push_back(std::move(in_place_[i]));
+        count_ = 0;
+      }
+      spilled_.push_back(std::move(s));
+    }
+
+   private:
+    static constexpr std::size_t in_place_size = 2;
+    segment in_place_[in_place_size];
+    std::size_t count_ = 0;
+    std::vector<segment> spilled_;
+  };
+
   void append_block(std::vector<T> items);
   void append_segment(segment s);
 
-  std::vector<segment> segments_;
+  segment_list segments_;
   std::size_t size_ = 0;
   std::uint64_t hash_ = 0;
   std::size_t strict_ = 0;
@@ -216,23 +255,25 @@ template <typename T>
 void term_list<T>::append_block(std::vector<T> items) {
   if (items.empty()) return;
   auto b = std::make_shared<block>();
-  b->from.resize(items.size() + 1);
-  b->from.back() = {0, 0, 0};
+  const bool long_block = items.size() > shared_segment_minimum;
+  if (long_block) b->from.resize(items.size());
+  suffix next{0, 0, 0};
   std::uint64_t weight = 1;  // hash_base to the power of the items after i
   for (std::size_t i = items.size(); i-- > 0;) {
-    const suffix& next = b->from[i + 1];
     const T item = items[i];
-    b->from[i] = {next.hash + (static_cast<std::uint64_t>(item->id) + 1) * weight,
-                  next.strict + (item->nullable ? 0 : 1), saturating_add(next.length, term_length(item))};
+    next = {next.hash + (static_cast<std::uint64_t>(item->id) + 1) * weight, next.strict + (item->nullable ? 0 : 1),
+            saturating_add(next.length, term_length(item))};
+    if (long_block) b->from[i] = next;
     weight *= hash_base;
   }
+  b->whole = next;
   b->items = std::move(items);
   append_segment({std::move(b), 0});
 }
 
 template <typename T>
 void term_list<T>::append_segment(segment s) {
-  const suffix& summary = s.base->from[s.begin];
+  const suffix& summary = s.base->summary(s.begin);
   hash_ = hash_ * power(s.size()) + summary.hash;
   size_ += s.size();
   strict_ += summary.strict;
