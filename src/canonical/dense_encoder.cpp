@@ -3,6 +3,7 @@
 #include "canonical/dense_encoder.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -47,7 +48,7 @@ struct output_rank {
 }  // namespace
 
 std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machine, const state_map& canonical,
-                                                        std::size_t pair_cells) {
+                                                        std::size_t pair_cells, bool narrow) {
   if (!tx_machine_shape::well_formed(machine) || canonical.start == nullptr) return nullptr;
   if (longest_text(canonical) > tx_machine::buffer_size) return nullptr;
   const auto order = tx_machine_shape::post_order(machine);
@@ -208,8 +209,86 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       table->older_[cell] = static_cast<std::uint32_t>(first + 1);
     }
   }
-  table->build_pairs(pair_cells);
+  if (!narrow || !table->build_narrow(canonical.start->count, pair_cells)) table->build_pairs(pair_cells);
   return table;
+}
+
+bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_cells) {
+  // Values below 2^32, and no copies older than the character before the
+  // one just read (or, at the end, before the last).
+  if (largest_value > UINT32_MAX) return false;
+  if (std::any_of(terms_.begin(), terms_.end(), [](const older_term& t) { return t.multiplier != 0; })) return false;
+  for (const end_terms& terms : ends_)
+    if (std::any_of(terms.begin() + 2, terms.end(), [](std::uint64_t m) { return m != 0; })) return false;
+
+  const std::size_t columns = layout_.columns();
+  const std::size_t rows = next_.size() / columns;
+  const auto cell_of = [&](std::size_t cell) {
+    narrow_cell c{next_[cell] * static_cast<std::uint32_t>(sizeof(narrow_cell)),
+                  static_cast<std::uint32_t>(steps_[cell].base), static_cast<std::uint32_t>(steps_[cell].multiplier),
+                  windowed_ ? static_cast<std::uint32_t>(previous_[cell]) : 0};
+    if (cell % columns == byte_classes::end_column) {
+      c.next = next_[cell];
+      if (windowed_) {
+        const end_terms& terms = ends_[older_[cell]];
+        c.previous = static_cast<std::uint32_t>(terms[0]);
+        c.current = static_cast<std::uint32_t>(terms[1]);
+      }
+    }
+    return c;
+  };
+  std::vector<narrow_cell> cells(next_.size());
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) cells[cell] = cell_of(cell);
+
+  const std::size_t width = layout_.pair_cells(1);
+  if (layout_.pair_cells(rows) <= std::min(pair_cells, narrow_pair_cell_limit)) {
+    const auto pair_row = [&](std::size_t single) {
+      return static_cast<std::uint32_t>(single / columns * width * sizeof(narrow_pair));
+    };
+    narrow_pairs_.assign(rows * width, narrow_pair{0, 0, 0, 0, 0});
+    for (std::size_t row = 0; row < rows; ++row) {
+      const std::size_t single = row * columns;
+      narrow_pair* paired = &narrow_pairs_[row * width];
+      const narrow_cell& end = cells[single + byte_classes::end_column];
+      paired[byte_classes::end_column] = {end.next, end.base, end.previous, end.current, 0};
+      for (std::size_t first = 2; first < columns; ++first) {
+        const std::size_t middle = next_[single + first];
+        if (middle == 0) continue;
+        const narrow_cell& one = cells[single + first];
+        const narrow_cell& then_end = cells[middle + byte_classes::end_column];
+        if (then_end.next != 0)
+          paired[layout_.pair_column(first, byte_classes::end_column)] = {
+              1, one.base + then_end.base, one.previous + then_end.current, one.current + then_end.previous, 0};
+        for (std::size_t second = 2; second < columns; ++second) {
+          const std::size_t target = next_[middle + second];
+          if (target == 0) continue;
+          const narrow_cell& two = cells[middle + second];
+          paired[layout_.pair_column(first, second)] = {pair_row(target), one.base + two.base, one.previous,
+                                                        one.current + two.previous, two.current};
+        }
+      }
+    }
+    narrow_start_ = pair_row(start_);
+    for (std::size_t b = 0; b < 256; ++b) {
+      const std::size_t column = layout_.column(static_cast<unsigned char>(b));
+      first_offset_[b] = static_cast<std::uint16_t>(layout_.pair_column(column, 0) * sizeof(narrow_pair));
+      second_offset_[b] = static_cast<std::uint16_t>(column * sizeof(narrow_pair));
+    }
+  } else {
+    narrow_cells_ = std::move(cells);
+    narrow_start_ = start_ * static_cast<std::uint32_t>(sizeof(narrow_cell));
+    for (std::size_t b = 0; b < 256; ++b)
+      second_offset_[b] =
+          static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * sizeof(narrow_cell));
+  }
+  // The wide layout is no longer needed.
+  std::vector<std::uint32_t>().swap(next_);
+  std::vector<step>().swap(steps_);
+  std::vector<std::uint64_t>().swap(previous_);
+  std::vector<std::uint32_t>().swap(older_);
+  std::vector<older_term>().swap(terms_);
+  std::vector<end_terms>().swap(ends_);
+  return true;
 }
 
 void dense_encoder::build_pairs(std::size_t pair_cells) {
@@ -320,7 +399,8 @@ std::size_t dense_encoder::memory() const noexcept {
          steps_.capacity() * sizeof(step) + previous_.capacity() * sizeof(std::uint64_t) +
          terms_.capacity() * sizeof(older_term) + ends_.capacity() * sizeof(end_terms) +
          pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step) +
-         pair_older_.capacity() * sizeof(older_term);
+         pair_older_.capacity() * sizeof(older_term) + narrow_cells_.capacity() * sizeof(narrow_cell) +
+         narrow_pairs_.capacity() * sizeof(narrow_pair);
 }
 
 }  // namespace velto::detail

@@ -68,19 +68,26 @@ class dense_encoder {
   // The most cells of the pair table.
   static constexpr std::size_t pair_cell_limit = walk_layout::pair_cell_limit;
 
+  // The most cells of the narrow layout's pair table: 10 KiB.
+  static constexpr std::size_t narrow_pair_cell_limit = 512;
+
   // The table of the machine with the canonical map, or null (see above);
-  // the pair table only within `pair_cells` cells.
+  // a pair table only within `pair_cells` cells, the narrow layout only
+  // when `narrow` allows it.
   static std::unique_ptr<dense_encoder> try_build(const tx_machine& machine, const state_map& canonical,
-                                                  std::size_t pair_cells = pair_cell_limit);
+                                                  std::size_t pair_cells = pair_cell_limit, bool narrow = true);
 
   // The value of the text, or 0 when the machine refuses it or the canonical
   // map refuses its canonical form.
   std::uint64_t encode(std::string_view text) const noexcept {
+    if (!narrow_pairs_.empty()) return walk_narrow_pairs(text);
+    if (!narrow_cells_.empty()) return walk_narrow_bytes(text);
     if (pair_cells_.empty()) return windowed_ ? walk_bytes<true>(text) : walk_bytes<false>(text);
     return windowed_ ? walk_pairs<true>(text) : walk_pairs<false>(text);
   }
 
-  bool has_pairs() const noexcept { return !pair_cells_.empty(); }
+  bool has_pairs() const noexcept { return !pair_cells_.empty() || !narrow_pairs_.empty(); }
+  bool is_narrow() const noexcept { return !narrow_cells_.empty() || !narrow_pairs_.empty(); }
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
 
@@ -112,8 +119,34 @@ class dense_encoder {
     std::uint32_t older;   // at the end: into ends_
   };
 
+  // A cell of the narrow layout. `current` multiplies the distance of the
+  // character just read and `previous` that of the one before; in the end
+  // column, `previous` multiplies the last character and `current` the one
+  // before it. Offsets are in bytes, so that the chain of loads needs no
+  // scaling.
+  struct narrow_cell {
+    std::uint32_t next;  // offset of the next row; in the end column non-zero when the text may end
+    std::uint32_t base;
+    std::uint32_t current;
+    std::uint32_t previous;
+  };
+  // Two single steps as one, or (c, end) and (end, end). The second byte's
+  // own multiplier waits, as a single step's `current` does, for what the
+  // step after it adds to the same character.
+  struct narrow_pair {
+    std::uint32_t next;
+    std::uint32_t base;
+    std::uint32_t before;  // with what waits, times the character before the pair
+    std::uint32_t first;   // times the first byte (at the end: the last byte, or the one before it)
+    std::uint32_t second;  // waits for the second byte
+  };
+
   explicit dense_encoder(walk_layout layout) : layout_(layout) {}
   void build_pairs(std::size_t pair_cells);
+  bool build_narrow(std::uint64_t largest_value, std::size_t pair_cells);
+
+  std::uint64_t walk_narrow_bytes(std::string_view text) const noexcept;
+  std::uint64_t walk_narrow_pairs(std::string_view text) const noexcept;
 
   template <bool windowed>
   std::uint64_t walk_bytes(std::string_view text) const noexcept;
@@ -157,6 +190,16 @@ class dense_encoder {
   // The terms from age 3 of every pair step, pair_older_count_ of them each.
   std::vector<older_term> pair_older_;
   std::size_t pair_older_count_ = 0;
+
+  // The narrow layout, which replaces everything above but layout_ and
+  // distance_ when it is built: single cells, or pairs when they fit.
+  std::vector<narrow_cell> narrow_cells_;  // [row + column offset]
+  std::vector<narrow_pair> narrow_pairs_;  // [row + first offset + second offset]
+  std::uint32_t narrow_start_ = 0;
+  // By byte: the offset of its column in a row (of pairs: as the second
+  // byte), and in a row of pairs as the first byte.
+  std::array<std::uint16_t, 256> second_offset_{};
+  std::array<std::uint16_t, 256> first_offset_{};
 };
 
 // The walks, inline so that encode costs a single call.
@@ -236,6 +279,66 @@ std::uint64_t dense_encoder::walk_pairs(std::string_view text) const noexcept {
   sum += s.base + s.second * d;
   if constexpr (windowed) sum += end(s.older, window << (8 * odd) | d);
   return sum & (std::uint64_t{0} - (cell.next != 0));
+}
+
+inline std::uint64_t dense_encoder::walk_narrow_bytes(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(narrow_cells_.data());
+  const auto at = [cells](std::size_t offset) -> const narrow_cell& {
+    return *reinterpret_cast<const narrow_cell*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  // Arithmetic modulo 2^32 is exact: the table is narrow only when every
+  // value is below 2^32.
+  std::uint32_t sum = 0;
+  std::uint32_t waiting = 0;   // the multiplier of the last character so far
+  std::uint32_t previous = 0;  // its distance
+  const auto walk_byte = [&](std::size_t i) {
+    const unsigned char byte = bytes[i];
+    const narrow_cell& cell = at(r + second_offset_[byte]);
+    r = cell.next;
+    sum += cell.base + (waiting + cell.previous) * previous;
+    waiting = cell.current;
+    previous = distance_[byte];
+  };
+  if (!walk_layout::walk_blocks<1>(n, r, walk_byte)) return 0;
+  const narrow_cell& end = at(r);
+  sum += end.base + (waiting + end.previous) * previous;
+  if (n >= 2) sum += end.current * distance_[bytes[n - 2]];
+  return sum & (std::uint64_t{0} - (end.next != 0));
+}
+
+inline std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(narrow_pairs_.data());
+  const auto at = [cells](std::size_t offset) -> const narrow_pair& {
+    return *reinterpret_cast<const narrow_pair*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  std::uint32_t sum = 0;
+  std::uint32_t waiting = 0;
+  std::uint32_t previous = 0;
+  const auto take_pair = [&](std::size_t i) {
+    const unsigned char a = bytes[i];
+    const unsigned char b = bytes[i + 1];
+    const narrow_pair& cell = (at(first_offset_[a] + second_offset_[b] + r));
+    r = cell.next;
+    sum += cell.base + (waiting + cell.before) * previous + cell.first * distance_[a];
+    waiting = cell.second;
+    previous = distance_[b];
+  };
+  const std::size_t odd = n % 2;
+  if (!walk_layout::walk_blocks<2>(n - odd, r, take_pair)) return 0;
+  // Column (last, end) of an odd text, (end, end) of an even one, without a
+  // branch on the parity; `first` multiplies the last byte of an odd text
+  // and the byte before the last of an even one.
+  const std::size_t last = n != 0 ? bytes[n - 1] : 0;
+  const narrow_pair& end = at(r + (first_offset_[last] & (0 - odd)));
+  const std::uint32_t d = n >= 2 - odd ? distance_[bytes[n - 2 + odd]] : 0;
+  sum += end.base + (waiting + end.before) * previous + end.first * d;
+  return sum & (std::uint64_t{0} - (end.next != 0));
 }
 
 }  // namespace velto::detail
