@@ -29,21 +29,36 @@
 // row_limit. Answers are those of tx_machine::canonicalise followed by
 // codec::encode on the canonical map.
 //
-// As in dense_map, a small table also gets a table of byte pairs, which
-// halves the chain of loads from row to row: a row per row state and a
-// column per pair of classes, each cell holding the row after both bytes and
-// a step whose multipliers are those of the two single steps, counted from
-// the second byte. Column (end, end) is the end of the text, and column
-// (c, end) the step on c followed by the end, for the last byte of a text
-// of odd length. It is
-// built only while it stays within pair_cell_limit cells and no output of a
-// single step copies a character seven back (the window would not reach it
-// from the second byte).
+// The narrow layout is what encode walks whenever it can: when every value
+// is below 2^32 (so sums taken modulo 2^32 are exact) and no output copies a
+// character older than the one before the character just read (at the end:
+// before the last). A cell is four 32-bit numbers, the next row's offset in
+// bytes, the constant, and the multipliers of the character just read and
+// of the one before. Each character's two multipliers are summed before the
+// multiplication: the one of the step that reads it waits, and the next
+// step adds its own, so a step costs one multiplication and no window. A
+// table within narrow_pair_cell_limit pair cells gets pairs instead (the
+// pair's steps combined the same way, (c, end) and (end, end) for the end
+// of the text), which halves the chain of loads; larger ones walk bytes,
+// as the pair table would cost more memory than it saves time.
 //
-// Memory: 20 bytes per cell, 32 when outputs copy older characters; one row
-// per row state plus the dead row, one column per class plus two; 16 bytes
-// per older term and 64 per row whose end output copies. The pair table adds
-// 8 bytes per cell (at most 128 KiB) and 40 per cell that a text can take.
+// Otherwise the wide layout: 64-bit steps with the window of distances
+// described above and, as in dense_map, a table of byte pairs for a small
+// table, which halves the chain of loads from row to row: a row per row
+// state and a column per pair of classes, each cell holding the row after
+// both bytes and a step whose multipliers are those of the two single
+// steps, counted from the second byte. Column (end, end) is the end of the
+// text, and column (c, end) the step on c followed by the end, for the last
+// byte of a text of odd length. It is built only while it stays within
+// pair_cell_limit cells and no output of a single step copies a character
+// seven back (the window would not reach it from the second byte).
+//
+// Memory: narrow, 16 bytes per cell, or 20 per pair cell, and 1.8 KiB of
+// byte tables; the standard patterns take 4 to 9 KiB. Wide, 20 bytes per
+// cell, 32 when outputs copy older characters; one row per row state plus
+// the dead row, one column per class plus two; 16 bytes per older term and
+// 64 per row whose end output copies. The wide pair table adds 8 bytes per
+// cell (at most 128 KiB) and 40 per cell that a text can take.
 #pragma once
 
 #include <array>

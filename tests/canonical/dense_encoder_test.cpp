@@ -1,7 +1,8 @@
 // The one-walk encoder against canonicalising and then ranking: the same
 // value, or 0, for every text near the accepted ones, on generated unifying
-// patterns, on the standard patterns and on hand-made machines, with and
-// without its pair table; and no table where the walk could not answer.
+// patterns, on the standard patterns and on hand-made machines, in the
+// narrow layout and with the wide one forced, each with and without its pair
+// table; and no table where the walk could not answer.
 #include "canonical/dense_encoder.hpp"
 
 #include <gtest/gtest.h>
@@ -36,16 +37,20 @@ std::uint64_t plain_value(const tx_machine& machine, const state_map& canonical,
   return n < 0 ? 0 : codec::encode(canonical, std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-// Both walks, the pair walk where the machine allows it, on every text.
+// Every layout the machine allows (narrow or wide, by pairs or by bytes) on
+// every text.
 void expect_plain_values(const tx_machine& machine, const state_map& canonical, const std::set<std::string>& texts,
                          const std::string& name) {
-  for (const std::size_t pair_cells : {dense_encoder::pair_cell_limit, std::size_t{0}}) {
-    const auto table = dense_encoder::try_build(machine, canonical, pair_cells);
-    ASSERT_TRUE(table) << name;
-    for (const std::string& t : texts)
-      ASSERT_EQ(table->encode(t), plain_value(machine, canonical, t))
-          << name << (table->has_pairs() ? " by pairs" : " by bytes") << " '" << t << "'";
-  }
+  for (const bool narrow : {true, false})
+    for (const std::size_t pair_cells : {dense_encoder::pair_cell_limit, std::size_t{0}}) {
+      const auto table = dense_encoder::try_build(machine, canonical, pair_cells, narrow);
+      ASSERT_TRUE(table) << name;
+      ASSERT_TRUE(narrow || !table->is_narrow()) << name;
+      for (const std::string& t : texts)
+        ASSERT_EQ(table->encode(t), plain_value(machine, canonical, t))
+            << name << (table->is_narrow() ? " narrow" : " wide") << (table->has_pairs() ? " by pairs" : " by bytes")
+            << " '" << t << "'";
+    }
 }
 
 std::unique_ptr<compilation> compile(const std::string& pattern) {
@@ -59,6 +64,8 @@ TEST(DenseEncoder, AgreesOnGeneratedPatterns) {
   random_ast generator(91, {true});
   int compared = 0;
   int paired = 0;
+  int narrow = 0;
+  int narrow_paired = 0;
   for (int i = 0; i < 300; ++i) {
     const ast_ptr tree = generator.next();
     const auto language = reference_language::expand(*tree, 300);
@@ -66,13 +73,46 @@ TEST(DenseEncoder, AgreesOnGeneratedPatterns) {
     const auto c = compile(print_pattern(*tree));
     if (!c || !c->canonicaliser) continue;
     ++compared;
-    if (dense_encoder::try_build(*c->canonicaliser, *c->canonical_map)->has_pairs()) ++paired;
+    const auto table = dense_encoder::try_build(*c->canonicaliser, *c->canonical_map);
+    if (table->has_pairs()) ++paired;
+    if (table->is_narrow()) ++narrow;
+    if (table->is_narrow() && table->has_pairs()) ++narrow_paired;
     expect_plain_values(*c->canonicaliser, *c->canonical_map, near_misses(language->accepted(), 40),
                         "tree " + std::to_string(i) + " " + c->pattern);
     if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(compared, 100);
   EXPECT_GT(paired, 50);
+  EXPECT_GT(narrow, 50);
+  EXPECT_GT(narrow_paired, 20);
+}
+
+// The narrow layout adds modulo 2^32: it must stand aside when a value may
+// not fit, and be exact just below; nor does it hold copies older than the
+// character before.
+TEST(DenseEncoder, NarrowOnlyWhileValuesFit) {
+  const struct {
+    const char* pattern;
+    bool narrow;
+  } cases[] = {
+      {"[0-3] \\s!! \\9{9}", true},   // 4 * 10^9 values
+      {"[0-4] \\s!! \\9{9}", false},  // 5 * 10^9
+      {"\\9{6} \\s!! \\9{6}", false},  // 10^12
+      {"#[0!0!0!1-9999]", false},       // few values, but copies three back
+  };
+  for (const auto& c : cases) {
+    const auto compiled = compile(c.pattern);
+    ASSERT_TRUE(compiled && compiled->canonicaliser) << c.pattern;
+    const auto table = dense_encoder::try_build(*compiled->canonicaliser, *compiled->canonical_map);
+    ASSERT_TRUE(table) << c.pattern;
+    EXPECT_EQ(table->is_narrow(), c.narrow) << c.pattern;
+    std::set<std::string> texts = testing::sample_canonical_texts(*compiled);
+    // The last values, where the narrow sums come closest to 2^32.
+    char buffer[working_buffer_size];
+    for (std::uint64_t v = compiled->max_encoded_value(); v + 20 > compiled->max_encoded_value() && v > 0; --v)
+      texts.insert(std::string(buffer, static_cast<std::size_t>(compiled->decode(v, buffer))));
+    expect_plain_values(*compiled->canonicaliser, *compiled->canonical_map, near_misses(texts), c.pattern);
+  }
 }
 
 // Copies of characters read several steps before (delayed digits, a
