@@ -403,4 +403,64 @@ std::size_t dense_encoder::memory() const noexcept {
          narrow_pairs_.capacity() * sizeof(narrow_pair);
 }
 
+std::uint64_t dense_encoder::walk_narrow_bytes(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(narrow_cells_.data());
+  const auto at = [cells](std::size_t offset) -> const narrow_cell& {
+    return *reinterpret_cast<const narrow_cell*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  // Arithmetic modulo 2^32 is exact: the table is narrow only when every
+  // value is below 2^32.
+  std::uint32_t sum = 0;
+  std::uint32_t waiting = 0;   // the multiplier of the last character so far
+  std::uint32_t previous = 0;  // its distance
+  const auto walk_byte = [&](std::size_t i) {
+    const unsigned char byte = bytes[i];
+    const narrow_cell& cell = at(r + second_offset_[byte]);
+    r = cell.next;
+    sum += cell.base + (waiting + cell.previous) * previous;
+    waiting = cell.current;
+    previous = distance_[byte];
+  };
+  if (!walk_layout::walk_blocks<1>(n, r, walk_byte)) return 0;
+  const narrow_cell& end = at(r);
+  sum += end.base + (waiting + end.previous) * previous;
+  if (n >= 2) sum += end.current * distance_[bytes[n - 2]];
+  return sum & (std::uint64_t{0} - (end.next != 0));
+}
+
+std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(narrow_pairs_.data());
+  const auto at = [cells](std::size_t offset) -> const narrow_pair& {
+    return *reinterpret_cast<const narrow_pair*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  std::uint32_t sum = 0;
+  std::uint32_t waiting = 0;
+  std::uint32_t previous = 0;
+  const auto take_pair = [&](std::size_t i) {
+    const unsigned char a = bytes[i];
+    const unsigned char b = bytes[i + 1];
+    const narrow_pair& cell = (at(first_offset_[a] + second_offset_[b] + r));
+    r = cell.next;
+    sum += cell.base + (waiting + cell.before) * previous + cell.first * distance_[a];
+    waiting = cell.second;
+    previous = distance_[b];
+  };
+  const std::size_t odd = n % 2;
+  if (!walk_layout::walk_blocks<2>(n - odd, r, take_pair)) return 0;
+  // Column (last, end) of an odd text, (end, end) of an even one, without a
+  // branch on the parity; `first` multiplies the last byte of an odd text
+  // and the byte before the last of an even one.
+  const std::size_t last = n != 0 ? bytes[n - 1] : 0;
+  const narrow_pair& end = at(r + (first_offset_[last] & (0 - odd)));
+  const std::uint32_t d = n >= 2 - odd ? distance_[bytes[n - 2 + odd]] : 0;
+  sum += end.base + (waiting + end.before) * previous + end.first * d;
+  return sum & (std::uint64_t{0} - (end.next != 0));
+}
+
 }  // namespace velto::detail
