@@ -157,6 +157,23 @@ TEST(DenseEncoder, OutputsOutsideTheCanonicalMap) {
   EXPECT_EQ(table->encode("xa"), 0u);  // nor "xx-a"
 }
 
+// An end output that copies the last two characters, which the narrow
+// layout keeps in the end cell of a row.
+TEST(DenseEncoder, EndCopiesOfTheLastTwoCharacters) {
+  const auto canonical = compile("[ab]{1,2}");
+  ASSERT_TRUE(canonical);
+  hand_machine h;
+  tx_state* two = h.add(ref(1) + ref(0));
+  tx_state* one = h.add(ref(0));
+  tx_state* start = h.add();
+  hand_machine::link(one, set_of("ab"), "", two);
+  hand_machine::link(start, set_of("ab"), "", one);
+  EXPECT_TRUE(dense_encoder::try_build(h.m, *canonical->canonical_map)->is_narrow());
+  EXPECT_TRUE(dense_encoder::try_build(h.m, *canonical->canonical_map, 0)->is_narrow());
+  expect_plain_values(h.m, *canonical->canonical_map, {"", "a", "b", "aa", "ab", "ba", "bb", "abc", "c", "ac"},
+                      "hand-made");
+}
+
 TEST(DenseEncoder, NoTableWhenTheWalkCouldNotAnswer) {
   const auto canonical = compile("\\9{0,12}");
   ASSERT_TRUE(canonical);
