@@ -217,9 +217,11 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
   // Values below 2^32, and no copies older than the character before the
   // one just read (or, at the end, before the last).
   if (largest_value > UINT32_MAX) return false;
-  if (std::any_of(terms_.begin(), terms_.end(), [](const older_term& t) { return t.multiplier != 0; })) return false;
-  for (const end_terms& terms : ends_)
-    if (std::any_of(terms.begin() + 2, terms.end(), [](std::uint64_t m) { return m != 0; })) return false;
+  if (std::any_of(terms_.begin(), terms_.end(), [](const older_term& t) { return t.multiplier != 0; }) ||
+      std::any_of(ends_.begin(), ends_.end(), [](const end_terms& terms) {
+        return std::any_of(terms.begin() + 2, terms.end(), [](std::uint64_t m) { return m != 0; });
+      }))
+    return build_deep();
 
   const std::size_t columns = layout_.columns();
   const std::size_t rows = next_.size() / columns;
@@ -281,14 +283,52 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
       second_offset_[b] =
           static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * sizeof(narrow_cell));
   }
-  // The wide layout is no longer needed.
+  release_wide();
+  return true;
+}
+
+bool dense_encoder::build_deep() {
+  if (std::any_of(terms_.begin(), terms_.end(),
+                  [](const older_term& t) { return t.multiplier != 0 && t.shift / 8 >= deep_ages; }))
+    return false;
+  for (const end_terms& terms : ends_)
+    if (std::any_of(terms.begin() + deep_ages, terms.end(), [](std::uint64_t m) { return m != 0; })) return false;
+  const std::size_t columns = layout_.columns();
+  deep_cells_.resize(next_.size());
+  for (std::size_t cell = 0; cell < next_.size(); ++cell) {
+    deep_cell& c = deep_cells_[cell];
+    c.base = static_cast<std::uint32_t>(steps_[cell].base);
+    if (cell % columns == byte_classes::end_column) {
+      c.next = next_[cell];
+      if (windowed_)
+        for (std::size_t age = 0; age < deep_ages; ++age)
+          c.by_age[age] = static_cast<std::uint32_t>(ends_[older_[cell]][age]);
+      continue;
+    }
+    c.next = next_[cell] * static_cast<std::uint32_t>(sizeof(deep_cell));
+    c.by_age[0] = static_cast<std::uint32_t>(steps_[cell].multiplier);
+    if (!windowed_) continue;
+    c.by_age[1] = static_cast<std::uint32_t>(previous_[cell]);
+    if (older_[cell] != 0)
+      for (const older_term* t = terms_.data() + older_[cell] - 1;; ++t) {
+        if (t->shift / 8 < deep_ages) c.by_age[t->shift / 8] += static_cast<std::uint32_t>(t->multiplier);
+        if (t->last) break;
+      }
+  }
+  narrow_start_ = start_ * static_cast<std::uint32_t>(sizeof(deep_cell));
+  for (std::size_t b = 0; b < 256; ++b)
+    second_offset_[b] = static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * sizeof(deep_cell));
+  release_wide();
+  return true;
+}
+
+void dense_encoder::release_wide() {
   std::vector<std::uint32_t>().swap(next_);
   std::vector<step>().swap(steps_);
   std::vector<std::uint64_t>().swap(previous_);
   std::vector<std::uint32_t>().swap(older_);
   std::vector<older_term>().swap(terms_);
   std::vector<end_terms>().swap(ends_);
-  return true;
 }
 
 void dense_encoder::build_pairs(std::size_t pair_cells) {
@@ -400,7 +440,7 @@ std::size_t dense_encoder::memory() const noexcept {
          terms_.capacity() * sizeof(older_term) + ends_.capacity() * sizeof(end_terms) +
          pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step) +
          pair_older_.capacity() * sizeof(older_term) + narrow_cells_.capacity() * sizeof(narrow_cell) +
-         narrow_pairs_.capacity() * sizeof(narrow_pair);
+         narrow_pairs_.capacity() * sizeof(narrow_pair) + deep_cells_.capacity() * sizeof(deep_cell);
 }
 
 std::uint64_t dense_encoder::walk_narrow_bytes(std::string_view text) const noexcept {
@@ -460,6 +500,39 @@ std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noex
   const narrow_pair& end = at(r + (first_offset_[last] & (0 - odd)));
   const std::uint32_t d = n >= 2 - odd ? distance_[bytes[n - 2 + odd]] : 0;
   sum += end.base + (waiting + end.before) * previous + end.first * d;
+  return sum & (std::uint64_t{0} - (end.next != 0));
+}
+
+std::uint64_t dense_encoder::walk_deep_bytes(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(deep_cells_.data());
+  const auto at = [cells](std::size_t offset) -> const deep_cell& {
+    return *reinterpret_cast<const deep_cell*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  std::uint32_t sum = 0;
+  // The multipliers gathered so far and the distances of the last three
+  // characters, the newest first.
+  std::uint32_t w0 = 0, w1 = 0, w2 = 0;
+  std::uint32_t d0 = 0, d1 = 0, d2 = 0;
+  const auto walk_byte = [&](std::size_t i) {
+    const unsigned char byte = bytes[i];
+    const deep_cell& cell = at(r + second_offset_[byte]);
+    r = cell.next;
+    // The character three back gets its last multiplier.
+    sum += cell.base + (w2 + cell.by_age[3]) * d2;
+    w2 = w1 + cell.by_age[2];
+    w1 = w0 + cell.by_age[1];
+    w0 = cell.by_age[0];
+    d2 = d1;
+    d1 = d0;
+    d0 = distance_[byte];
+  };
+  if (!walk_layout::walk_blocks<1>(n, r, walk_byte)) return 0;
+  const deep_cell& end = at(r);
+  sum += end.base + (w0 + end.by_age[0]) * d0 + (w1 + end.by_age[1]) * d1 + (w2 + end.by_age[2]) * d2;
+  if (n >= 4) sum += end.by_age[3] * distance_[bytes[n - 4]];
   return sum & (std::uint64_t{0} - (end.next != 0));
 }
 

@@ -97,12 +97,15 @@ class dense_encoder {
   std::uint64_t encode(std::string_view text) const noexcept {
     if (!narrow_pairs_.empty()) return walk_narrow_pairs(text);
     if (!narrow_cells_.empty()) return walk_narrow_bytes(text);
+    if (!deep_cells_.empty()) return walk_deep_bytes(text);
     if (pair_cells_.empty()) return windowed_ ? walk_bytes<true>(text) : walk_bytes<false>(text);
     return windowed_ ? walk_pairs<true>(text) : walk_pairs<false>(text);
   }
 
   bool has_pairs() const noexcept { return !pair_cells_.empty() || !narrow_pairs_.empty(); }
-  bool is_narrow() const noexcept { return !narrow_cells_.empty() || !narrow_pairs_.empty(); }
+  bool is_narrow() const noexcept {
+    return !narrow_cells_.empty() || !narrow_pairs_.empty() || !deep_cells_.empty();
+  }
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
 
@@ -156,14 +159,28 @@ class dense_encoder {
     std::uint32_t second;  // waits for the second byte
   };
 
+  // Copies up to three back, for the narrow walk that keeps the last three
+  // characters; by byte only.
+  static constexpr std::size_t deep_ages = 4;
+  struct deep_cell {
+    std::uint32_t next;
+    std::uint32_t base;
+    // Multipliers of the character just read and the three before it; in
+    // the end column, of the last character and the three before it.
+    std::array<std::uint32_t, deep_ages> by_age;
+  };
+
   explicit dense_encoder(walk_layout layout) : layout_(layout) {}
   void build_pairs(std::size_t pair_cells);
   bool build_narrow(std::uint64_t largest_value, std::size_t pair_cells);
+  bool build_deep();
+  void release_wide();
 
   // Out of line, so that the walk taken does not pay for the registers of
   // the others inlined beside it.
   std::uint64_t walk_narrow_bytes(std::string_view text) const noexcept;
   std::uint64_t walk_narrow_pairs(std::string_view text) const noexcept;
+  std::uint64_t walk_deep_bytes(std::string_view text) const noexcept;
 
   template <bool windowed>
   std::uint64_t walk_bytes(std::string_view text) const noexcept;
@@ -212,6 +229,7 @@ class dense_encoder {
   // distance_ when it is built: single cells, or pairs when they fit.
   std::vector<narrow_cell> narrow_cells_;  // [row + column offset]
   std::vector<narrow_pair> narrow_pairs_;  // [row + first offset + second offset]
+  std::vector<deep_cell> deep_cells_;      // [row + column offset]
   std::uint32_t narrow_start_ = 0;
   // By byte: the offset of its column in a row (of pairs: as the second
   // byte), and in a row of pairs as the first byte.

@@ -88,8 +88,8 @@ TEST(DenseEncoder, AgreesOnGeneratedPatterns) {
 }
 
 // The narrow layout adds modulo 2^32: it must stand aside when a value may
-// not fit, and be exact just below; nor does it hold copies older than the
-// character before.
+// not fit, and be exact just below; nor does it hold copies more than three
+// characters back.
 TEST(DenseEncoder, NarrowOnlyWhileValuesFit) {
   const struct {
     const char* pattern;
@@ -98,7 +98,8 @@ TEST(DenseEncoder, NarrowOnlyWhileValuesFit) {
       {"[0-3] \\s!! \\9{9}", true},   // 4 * 10^9 values
       {"[0-4] \\s!! \\9{9}", false},  // 5 * 10^9
       {"\\9{6} \\s!! \\9{6}", false},  // 10^12
-      {"#[0!0!0!1-9999]", false},       // few values, but copies three back
+      {"#[0!0!0!1-9999]", true},        // copies three back
+      {"#[0!0!0!0!1-99999]", false},    // and four back
   };
   for (const auto& c : cases) {
     const auto compiled = compile(c.pattern);
@@ -157,21 +158,33 @@ TEST(DenseEncoder, OutputsOutsideTheCanonicalMap) {
   EXPECT_EQ(table->encode("xa"), 0u);  // nor "xx-a"
 }
 
-// An end output that copies the last two characters, which the narrow
-// layout keeps in the end cell of a row.
-TEST(DenseEncoder, EndCopiesOfTheLastTwoCharacters) {
-  const auto canonical = compile("[ab]{1,2}");
+// Machines that hold up to `held` characters and write them all at the
+// end: the narrow layout keeps copies of the last two in the end cell, its
+// deep walk the last four, and beyond that the wide layout answers.
+TEST(DenseEncoder, EndCopiesOfTheLastCharacters) {
+  const auto canonical = compile("[ab]{1,5}");
   ASSERT_TRUE(canonical);
-  hand_machine h;
-  tx_state* two = h.add(ref(1) + ref(0));
-  tx_state* one = h.add(ref(0));
-  tx_state* start = h.add();
-  hand_machine::link(one, set_of("ab"), "", two);
-  hand_machine::link(start, set_of("ab"), "", one);
-  EXPECT_TRUE(dense_encoder::try_build(h.m, *canonical->canonical_map)->is_narrow());
-  EXPECT_TRUE(dense_encoder::try_build(h.m, *canonical->canonical_map, 0)->is_narrow());
-  expect_plain_values(h.m, *canonical->canonical_map, {"", "a", "b", "aa", "ab", "ba", "bb", "abc", "c", "ac"},
-                      "hand-made");
+  const std::set<std::string> texts = {"",      "a",     "b",      "ab",     "ba",    "abb",    "bab",
+                                       "abba",  "bbab",  "aabba",  "babab",  "ababa", "aababb", "c",
+                                       "ac",    "abac",  "abbac",  "x",      "bbbbb", "aaaab"};
+  for (const int held : {2, 4, 5}) {
+    hand_machine h;
+    std::string all;
+    for (int age = held - 1; age >= 0; --age) all += ref(age);
+    tx_state* next = h.add(all);
+    for (int k = held - 1; k >= 1; --k) {
+      std::string some;
+      for (int age = k - 1; age >= 0; --age) some += ref(age);
+      tx_state* s = h.add(some);
+      hand_machine::link(s, set_of("ab"), "", next);
+      next = s;
+    }
+    tx_state* start = h.add();
+    hand_machine::link(start, set_of("ab"), "", next);
+    const std::string name = "holding " + std::to_string(held);
+    EXPECT_EQ(dense_encoder::try_build(h.m, *canonical->canonical_map)->is_narrow(), held <= 4) << name;
+    expect_plain_values(h.m, *canonical->canonical_map, texts, name);
+  }
 }
 
 TEST(DenseEncoder, NoTableWhenTheWalkCouldNotAnswer) {
