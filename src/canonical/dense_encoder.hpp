@@ -40,7 +40,11 @@
 // table within narrow_pair_cell_limit pair cells gets pairs instead (the
 // pair's steps combined the same way, (c, end) and (end, end) for the end
 // of the text), which halves the chain of loads; larger ones walk bytes,
-// as the pair table would cost more memory than it saves time.
+// as the pair table would cost more memory than it saves time. Outputs
+// that copy up to three characters back (digits held until their count is
+// known) take the deep narrow walk: a cell holds the multipliers of four
+// ages, and the walk keeps what the last three characters have gathered;
+// it walks bytes only.
 //
 // Otherwise the wide layout: 64-bit steps with the window of distances
 // described above and, as in dense_map, a table of byte pairs for a small
@@ -53,8 +57,8 @@
 // pair_cell_limit cells and no output of a single step copies a character
 // seven back (the window would not reach it from the second byte).
 //
-// Memory: narrow, 16 bytes per cell, or 20 per pair cell, and 1.8 KiB of
-// byte tables; the standard patterns take 4 to 9 KiB. Wide, 20 bytes per
+// Memory: narrow, 16 bytes per cell (24 for the deep walk), or 20 per pair
+// cell, and 1.8 KiB of byte tables; the standard patterns take 4 to 9 KiB. Wide, 20 bytes per
 // cell, 32 when outputs copy older characters; one row per row state plus
 // the dead row, one column per class plus two; 16 bytes per older term and
 // 64 per row whose end output copies. The wide pair table adds 8 bytes per
@@ -237,7 +241,7 @@ class dense_encoder {
   std::array<std::uint16_t, 256> first_offset_{};
 };
 
-// The walks, inline so that encode costs a single call.
+// The wide walks, inline so that encode costs a single call.
 
 template <bool windowed>
 std::uint64_t dense_encoder::walk_bytes(std::string_view text) const noexcept {
