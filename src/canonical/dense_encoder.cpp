@@ -243,6 +243,9 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
   for (std::size_t cell = 0; cell < cells.size(); ++cell) cells[cell] = cell_of(cell);
 
   const std::size_t width = layout_.pair_cells(1);
+  // A table has the dead row and the start's, so a row of pairs spans at
+  // most half the limit: its offsets fit 16 bits.
+  static_assert(narrow_pair_cell_limit / 2 * sizeof(narrow_pair) <= UINT16_MAX);
   if (layout_.pair_cells(rows) <= std::min(pair_cells, narrow_pair_cell_limit)) {
     const auto pair_row = [&](std::size_t single) {
       return static_cast<std::uint32_t>(single / columns * width * sizeof(narrow_pair));

@@ -58,7 +58,8 @@
 // seven back (the window would not reach it from the second byte).
 //
 // Memory: narrow, 16 bytes per cell (24 for the deep walk), or 20 per pair
-// cell, and 1.8 KiB of byte tables; the standard patterns take 4 to 9 KiB. Wide, 20 bytes per
+// cell, and 1.8 KiB of byte tables; the standard patterns take 4 to 9 KiB,
+// but eircode's pairs 35 KiB. Wide, 20 bytes per
 // cell, 32 when outputs copy older characters; one row per row state plus
 // the dead row, one column per class plus two; 16 bytes per older term and
 // 64 per row whose end output copies. The wide pair table adds 8 bytes per
@@ -87,8 +88,9 @@ class dense_encoder {
   // The most cells of the pair table.
   static constexpr std::size_t pair_cell_limit = walk_layout::pair_cell_limit;
 
-  // The most cells of the narrow layout's pair table: 10 KiB.
-  static constexpr std::size_t narrow_pair_cell_limit = 512;
+  // The most cells of the narrow layout's pair table: 40 KiB. Measured on
+  // eircode (1690 cells), pairs take a quarter off the time of bytes.
+  static constexpr std::size_t narrow_pair_cell_limit = 2048;
 
   // The table of the machine with the canonical map, or null (see above);
   // a pair table only within `pair_cells` cells, the narrow layout only
