@@ -20,11 +20,17 @@
 // characters of the chosen set below the class's first character. The
 // distance of the byte from that first character times the target's count
 // (kept in the end column) completes it, so ranking is one multiply-add per
-// byte. Answers are those of state_map::accepts and codec::encode.
+// byte. When every value is below 2^32 (the standard patterns' are), the
+// contribution and the target's count are kept side by side as 32-bit
+// numbers instead, so that the step needs no load from the next row and the
+// sum is taken modulo 2^32, which is exact there; a pair table within
+// ranked_pair_cell_limit cells then also gets the ranks of its pairs, so
+// that ranking walks pairs as acceptance does. Answers are those of
+// state_map::accepts and codec::encode.
 //
 // Memory: 4 bytes per cell (8 more when ranked), one row per state plus the
 // dead row, one column per class plus two; the pair table adds at most
-// 8 KiB. A map within the compilation limits (2000 states, at most 130
+// 8 KiB, and its ranks at most 6 KiB. A map within the compilation limits (2000 states, at most 130
 // columns) stays within about 3 MB ranked, and real maps hold far fewer
 // columns than that.
 #pragma once
@@ -43,10 +49,12 @@ class dense_map {
  public:
   // The most cells of the pair table: 8 KiB.
   static constexpr std::size_t pair_cell_limit = 2048;
+  // The most cells of the pair table that also get ranks: 6 KiB more.
+  static constexpr std::size_t ranked_pair_cell_limit = 512;
 
   // `ranked` also builds the ranks; they are exact only for a map whose
-  // counts did not overflow.
-  dense_map(const state_map& map, bool ranked);
+  // counts did not overflow. `narrow` allows 32-bit ranks where they fit.
+  dense_map(const state_map& map, bool ranked, bool narrow = true);
 
   // Inline, as the public acceptance is little more than this walk.
   bool accepts(std::string_view text) const noexcept {
@@ -58,9 +66,25 @@ class dense_map {
 
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
+  bool has_narrow_ranks() const noexcept { return !narrow_rank_.empty(); }
 
  private:
+  struct narrow_step {
+    std::uint32_t base;        // the contribution
+    std::uint32_t multiplier;  // the target's count
+  };
+  // Two narrow steps as one; column (c, end) holds the step on c alone.
+  struct narrow_pair_step {
+    std::uint32_t base;
+    std::uint32_t first;   // times the first byte's distance
+    std::uint32_t second;  // times the second byte's
+  };
+
   void build_pairs();
+  void build_pair_ranks();
+  std::uint64_t encode_narrow(std::string_view text) const noexcept;
+  std::uint64_t encode_narrow_pairs(std::string_view text) const noexcept;
+  std::uint64_t encode_wide(std::string_view text) const noexcept;
 
   bool accepts_by_bytes(std::string_view text) const noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -91,6 +115,8 @@ class dense_map {
   std::uint32_t pair_start_ = 0;      // offset of the start state's row of pairs
   std::vector<std::uint32_t> next_;   // [row + column]: offset of the next row
   std::vector<std::uint64_t> rank_;   // [row + column]: contribution; [row + end column]: the state's count
+  std::vector<narrow_step> narrow_rank_;  // [row + column], instead of rank_ when values fit
+  std::vector<narrow_pair_step> pair_rank_;  // beside pairs_, with narrow ranks and few pair cells
   std::vector<std::uint32_t> pairs_;  // [row + first column * columns + second column]: offset of the row after both
 };
 

@@ -3,6 +3,7 @@
 #include "canonical/dense_encoder.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -47,7 +48,7 @@ struct output_rank {
 }  // namespace
 
 std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machine, const state_map& canonical,
-                                                        std::size_t pair_cells) {
+                                                        std::size_t pair_cells, bool narrow) {
   if (!tx_machine_shape::well_formed(machine) || canonical.start == nullptr) return nullptr;
   if (longest_text(canonical) > tx_machine::buffer_size) return nullptr;
   const auto order = tx_machine_shape::post_order(machine);
@@ -208,8 +209,129 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       table->older_[cell] = static_cast<std::uint32_t>(first + 1);
     }
   }
-  table->build_pairs(pair_cells);
+  if (!narrow || !table->build_narrow(canonical.start->count, pair_cells)) table->build_pairs(pair_cells);
   return table;
+}
+
+bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_cells) {
+  // Values below 2^32, and no copies older than the character before the
+  // one just read (or, at the end, before the last).
+  if (largest_value > UINT32_MAX) return false;
+  if (std::any_of(terms_.begin(), terms_.end(), [](const older_term& t) { return t.multiplier != 0; }) ||
+      std::any_of(ends_.begin(), ends_.end(), [](const end_terms& terms) {
+        return std::any_of(terms.begin() + 2, terms.end(), [](std::uint64_t m) { return m != 0; });
+      }))
+    return build_deep();
+
+  const std::size_t columns = layout_.columns();
+  const std::size_t rows = next_.size() / columns;
+  const auto cell_of = [&](std::size_t cell) {
+    narrow_cell c{next_[cell] * static_cast<std::uint32_t>(sizeof(narrow_cell)),
+                  static_cast<std::uint32_t>(steps_[cell].base), static_cast<std::uint32_t>(steps_[cell].multiplier),
+                  windowed_ ? static_cast<std::uint32_t>(previous_[cell]) : 0};
+    if (cell % columns == byte_classes::end_column) {
+      c.next = next_[cell];
+      if (windowed_) {
+        const end_terms& terms = ends_[older_[cell]];
+        c.previous = static_cast<std::uint32_t>(terms[0]);
+        c.current = static_cast<std::uint32_t>(terms[1]);
+      }
+    }
+    return c;
+  };
+  std::vector<narrow_cell> cells(next_.size());
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) cells[cell] = cell_of(cell);
+
+  const std::size_t width = layout_.pair_cells(1);
+  // A table has the dead row and the start's, so a row of pairs spans at
+  // most half the limit: its offsets fit 16 bits.
+  static_assert(narrow_pair_cell_limit / 2 * sizeof(narrow_pair) <= UINT16_MAX);
+  if (layout_.pair_cells(rows) <= std::min(pair_cells, narrow_pair_cell_limit)) {
+    const auto pair_row = [&](std::size_t single) {
+      return static_cast<std::uint32_t>(single / columns * width * sizeof(narrow_pair));
+    };
+    narrow_pairs_.assign(rows * width, narrow_pair{0, 0, 0, 0, 0});
+    for (std::size_t row = 0; row < rows; ++row) {
+      const std::size_t single = row * columns;
+      narrow_pair* paired = &narrow_pairs_[row * width];
+      const narrow_cell& end = cells[single + byte_classes::end_column];
+      paired[byte_classes::end_column] = {end.next, end.base, end.previous, end.current, 0};
+      for (std::size_t first = 2; first < columns; ++first) {
+        const std::size_t middle = next_[single + first];
+        if (middle == 0) continue;
+        const narrow_cell& one = cells[single + first];
+        const narrow_cell& then_end = cells[middle + byte_classes::end_column];
+        if (then_end.next != 0)
+          paired[layout_.pair_column(first, byte_classes::end_column)] = {
+              1, one.base + then_end.base, one.previous + then_end.current, one.current + then_end.previous, 0};
+        for (std::size_t second = 2; second < columns; ++second) {
+          const std::size_t target = next_[middle + second];
+          if (target == 0) continue;
+          const narrow_cell& two = cells[middle + second];
+          paired[layout_.pair_column(first, second)] = {pair_row(target), one.base + two.base, one.previous,
+                                                        one.current + two.previous, two.current};
+        }
+      }
+    }
+    narrow_start_ = pair_row(start_);
+    for (std::size_t b = 0; b < 256; ++b) {
+      const std::size_t column = layout_.column(static_cast<unsigned char>(b));
+      first_offset_[b] = static_cast<std::uint16_t>(layout_.pair_column(column, 0) * sizeof(narrow_pair));
+      second_offset_[b] = static_cast<std::uint16_t>(column * sizeof(narrow_pair));
+    }
+  } else {
+    narrow_cells_ = std::move(cells);
+    narrow_start_ = start_ * static_cast<std::uint32_t>(sizeof(narrow_cell));
+    for (std::size_t b = 0; b < 256; ++b)
+      second_offset_[b] =
+          static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * sizeof(narrow_cell));
+  }
+  release_wide();
+  return true;
+}
+
+bool dense_encoder::build_deep() {
+  if (std::any_of(terms_.begin(), terms_.end(),
+                  [](const older_term& t) { return t.multiplier != 0 && t.shift / 8 >= deep_ages; }))
+    return false;
+  for (const end_terms& terms : ends_)
+    if (std::any_of(terms.begin() + deep_ages, terms.end(), [](std::uint64_t m) { return m != 0; })) return false;
+  const std::size_t columns = layout_.columns();
+  deep_cells_.resize(next_.size());
+  for (std::size_t cell = 0; cell < next_.size(); ++cell) {
+    deep_cell& c = deep_cells_[cell];
+    c.base = static_cast<std::uint32_t>(steps_[cell].base);
+    if (cell % columns == byte_classes::end_column) {
+      c.next = next_[cell];
+      if (windowed_)
+        for (std::size_t age = 0; age < deep_ages; ++age)
+          c.by_age[age] = static_cast<std::uint32_t>(ends_[older_[cell]][age]);
+      continue;
+    }
+    c.next = next_[cell] * static_cast<std::uint32_t>(sizeof(deep_cell));
+    c.by_age[0] = static_cast<std::uint32_t>(steps_[cell].multiplier);
+    if (!windowed_) continue;
+    c.by_age[1] = static_cast<std::uint32_t>(previous_[cell]);
+    if (older_[cell] != 0)
+      for (const older_term* t = terms_.data() + older_[cell] - 1;; ++t) {
+        if (t->shift / 8 < deep_ages) c.by_age[t->shift / 8] += static_cast<std::uint32_t>(t->multiplier);
+        if (t->last) break;
+      }
+  }
+  narrow_start_ = start_ * static_cast<std::uint32_t>(sizeof(deep_cell));
+  for (std::size_t b = 0; b < 256; ++b)
+    second_offset_[b] = static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * sizeof(deep_cell));
+  release_wide();
+  return true;
+}
+
+void dense_encoder::release_wide() {
+  std::vector<std::uint32_t>().swap(next_);
+  std::vector<step>().swap(steps_);
+  std::vector<std::uint64_t>().swap(previous_);
+  std::vector<std::uint32_t>().swap(older_);
+  std::vector<older_term>().swap(terms_);
+  std::vector<end_terms>().swap(ends_);
 }
 
 void dense_encoder::build_pairs(std::size_t pair_cells) {
@@ -320,7 +442,101 @@ std::size_t dense_encoder::memory() const noexcept {
          steps_.capacity() * sizeof(step) + previous_.capacity() * sizeof(std::uint64_t) +
          terms_.capacity() * sizeof(older_term) + ends_.capacity() * sizeof(end_terms) +
          pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step) +
-         pair_older_.capacity() * sizeof(older_term);
+         pair_older_.capacity() * sizeof(older_term) + narrow_cells_.capacity() * sizeof(narrow_cell) +
+         narrow_pairs_.capacity() * sizeof(narrow_pair) + deep_cells_.capacity() * sizeof(deep_cell);
+}
+
+std::uint64_t dense_encoder::walk_narrow_bytes(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(narrow_cells_.data());
+  const auto at = [cells](std::size_t offset) -> const narrow_cell& {
+    return *reinterpret_cast<const narrow_cell*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  // Arithmetic modulo 2^32 is exact: the table is narrow only when every
+  // value is below 2^32.
+  std::uint32_t sum = 0;
+  std::uint32_t waiting = 0;   // the multiplier of the last character so far
+  std::uint32_t previous = 0;  // its distance
+  const auto walk_byte = [&](std::size_t i) {
+    const unsigned char byte = bytes[i];
+    const narrow_cell& cell = at(r + second_offset_[byte]);
+    r = cell.next;
+    sum += cell.base + (waiting + cell.previous) * previous;
+    waiting = cell.current;
+    previous = distance_[byte];
+  };
+  if (!walk_layout::walk_blocks<1>(n, r, walk_byte)) return 0;
+  const narrow_cell& end = at(r);
+  sum += end.base + (waiting + end.previous) * previous;
+  if (n >= 2) sum += end.current * distance_[bytes[n - 2]];
+  return sum & (std::uint64_t{0} - (end.next != 0));
+}
+
+std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(narrow_pairs_.data());
+  const auto at = [cells](std::size_t offset) -> const narrow_pair& {
+    return *reinterpret_cast<const narrow_pair*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  std::uint32_t sum = 0;
+  std::uint32_t waiting = 0;
+  std::uint32_t previous = 0;
+  const auto take_pair = [&](std::size_t i) {
+    const unsigned char a = bytes[i];
+    const unsigned char b = bytes[i + 1];
+    const narrow_pair& cell = (at(first_offset_[a] + second_offset_[b] + r));
+    r = cell.next;
+    sum += cell.base + (waiting + cell.before) * previous + cell.first * distance_[a];
+    waiting = cell.second;
+    previous = distance_[b];
+  };
+  const std::size_t odd = n % 2;
+  if (!walk_layout::walk_blocks<2>(n - odd, r, take_pair)) return 0;
+  // Column (last, end) of an odd text, (end, end) of an even one, without a
+  // branch on the parity; `first` multiplies the last byte of an odd text
+  // and the byte before the last of an even one.
+  const std::size_t last = n != 0 ? bytes[n - 1] : 0;
+  const narrow_pair& end = at(r + (first_offset_[last] & (0 - odd)));
+  const std::uint32_t d = n >= 2 - odd ? distance_[bytes[n - 2 + odd]] : 0;
+  sum += end.base + (waiting + end.before) * previous + end.first * d;
+  return sum & (std::uint64_t{0} - (end.next != 0));
+}
+
+std::uint64_t dense_encoder::walk_deep_bytes(std::string_view text) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto* cells = reinterpret_cast<const char*>(deep_cells_.data());
+  const auto at = [cells](std::size_t offset) -> const deep_cell& {
+    return *reinterpret_cast<const deep_cell*>(cells + offset);
+  };
+  std::size_t r = narrow_start_;
+  std::uint32_t sum = 0;
+  // The multipliers gathered so far and the distances of the last three
+  // characters, the newest first.
+  std::uint32_t w0 = 0, w1 = 0, w2 = 0;
+  std::uint32_t d0 = 0, d1 = 0, d2 = 0;
+  const auto walk_byte = [&](std::size_t i) {
+    const unsigned char byte = bytes[i];
+    const deep_cell& cell = at(r + second_offset_[byte]);
+    r = cell.next;
+    // The character three back gets its last multiplier.
+    sum += cell.base + (w2 + cell.by_age[3]) * d2;
+    w2 = w1 + cell.by_age[2];
+    w1 = w0 + cell.by_age[1];
+    w0 = cell.by_age[0];
+    d2 = d1;
+    d1 = d0;
+    d0 = distance_[byte];
+  };
+  if (!walk_layout::walk_blocks<1>(n, r, walk_byte)) return 0;
+  const deep_cell& end = at(r);
+  sum += end.base + (w0 + end.by_age[0]) * d0 + (w1 + end.by_age[1]) * d1 + (w2 + end.by_age[2]) * d2;
+  if (n >= 4) sum += end.by_age[3] * distance_[bytes[n - 4]];
+  return sum & (std::uint64_t{0} - (end.next != 0));
 }
 
 }  // namespace velto::detail

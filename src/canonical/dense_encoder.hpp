@@ -29,21 +29,41 @@
 // row_limit. Answers are those of tx_machine::canonicalise followed by
 // codec::encode on the canonical map.
 //
-// As in dense_map, a small table also gets a table of byte pairs, which
-// halves the chain of loads from row to row: a row per row state and a
-// column per pair of classes, each cell holding the row after both bytes and
-// a step whose multipliers are those of the two single steps, counted from
-// the second byte. Column (end, end) is the end of the text, and column
-// (c, end) the step on c followed by the end, for the last byte of a text
-// of odd length. It is
-// built only while it stays within pair_cell_limit cells and no output of a
-// single step copies a character seven back (the window would not reach it
-// from the second byte).
+// The narrow layout is what encode walks whenever it can: when every value
+// is below 2^32 (so sums taken modulo 2^32 are exact) and no output copies a
+// character older than the one before the character just read (at the end:
+// before the last). A cell is four 32-bit numbers, the next row's offset in
+// bytes, the constant, and the multipliers of the character just read and
+// of the one before. Each character's two multipliers are summed before the
+// multiplication: the one of the step that reads it waits, and the next
+// step adds its own, so a step costs one multiplication and no window. A
+// table within narrow_pair_cell_limit pair cells gets pairs instead (the
+// pair's steps combined the same way, (c, end) and (end, end) for the end
+// of the text), which halves the chain of loads; larger ones walk bytes,
+// as the pair table would cost more memory than it saves time. Outputs
+// that copy up to three characters back (digits held until their count is
+// known) take the deep narrow walk: a cell holds the multipliers of four
+// ages, and the walk keeps what the last three characters have gathered;
+// it walks bytes only.
 //
-// Memory: 20 bytes per cell, 32 when outputs copy older characters; one row
-// per row state plus the dead row, one column per class plus two; 16 bytes
-// per older term and 64 per row whose end output copies. The pair table adds
-// 8 bytes per cell (at most 128 KiB) and 40 per cell that a text can take.
+// Otherwise the wide layout: 64-bit steps with the window of distances
+// described above and, as in dense_map, a table of byte pairs for a small
+// table, which halves the chain of loads from row to row: a row per row
+// state and a column per pair of classes, each cell holding the row after
+// both bytes and a step whose multipliers are those of the two single
+// steps, counted from the second byte. Column (end, end) is the end of the
+// text, and column (c, end) the step on c followed by the end, for the last
+// byte of a text of odd length. It is built only while it stays within
+// pair_cell_limit cells and no output of a single step copies a character
+// seven back (the window would not reach it from the second byte).
+//
+// Memory: narrow, 16 bytes per cell (24 for the deep walk), or 20 per pair
+// cell, and 1.8 KiB of byte tables; the standard patterns take 4 to 9 KiB,
+// but eircode's pairs 35 KiB. Wide, 20 bytes per
+// cell, 32 when outputs copy older characters; one row per row state plus
+// the dead row, one column per class plus two; 16 bytes per older term and
+// 64 per row whose end output copies. The wide pair table adds 8 bytes per
+// cell (at most 128 KiB) and 40 per cell that a text can take.
 #pragma once
 
 #include <array>
@@ -68,19 +88,30 @@ class dense_encoder {
   // The most cells of the pair table.
   static constexpr std::size_t pair_cell_limit = walk_layout::pair_cell_limit;
 
+  // The most cells of the narrow layout's pair table: 40 KiB. Measured on
+  // eircode (1690 cells), pairs take a quarter off the time of bytes.
+  static constexpr std::size_t narrow_pair_cell_limit = 2048;
+
   // The table of the machine with the canonical map, or null (see above);
-  // the pair table only within `pair_cells` cells.
+  // a pair table only within `pair_cells` cells, the narrow layout only
+  // when `narrow` allows it.
   static std::unique_ptr<dense_encoder> try_build(const tx_machine& machine, const state_map& canonical,
-                                                  std::size_t pair_cells = pair_cell_limit);
+                                                  std::size_t pair_cells = pair_cell_limit, bool narrow = true);
 
   // The value of the text, or 0 when the machine refuses it or the canonical
   // map refuses its canonical form.
   std::uint64_t encode(std::string_view text) const noexcept {
+    if (!narrow_pairs_.empty()) return walk_narrow_pairs(text);
+    if (!narrow_cells_.empty()) return walk_narrow_bytes(text);
+    if (!deep_cells_.empty()) return walk_deep_bytes(text);
     if (pair_cells_.empty()) return windowed_ ? walk_bytes<true>(text) : walk_bytes<false>(text);
     return windowed_ ? walk_pairs<true>(text) : walk_pairs<false>(text);
   }
 
-  bool has_pairs() const noexcept { return !pair_cells_.empty(); }
+  bool has_pairs() const noexcept { return !pair_cells_.empty() || !narrow_pairs_.empty(); }
+  bool is_narrow() const noexcept {
+    return !narrow_cells_.empty() || !narrow_pairs_.empty() || !deep_cells_.empty();
+  }
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
 
@@ -112,8 +143,50 @@ class dense_encoder {
     std::uint32_t older;   // at the end: into ends_
   };
 
+  // A cell of the narrow layout. `current` multiplies the distance of the
+  // character just read and `previous` that of the one before; in the end
+  // column, `previous` multiplies the last character and `current` the one
+  // before it. Offsets are in bytes, so that the chain of loads needs no
+  // scaling.
+  struct narrow_cell {
+    std::uint32_t next;  // offset of the next row; in the end column non-zero when the text may end
+    std::uint32_t base;
+    std::uint32_t current;
+    std::uint32_t previous;
+  };
+  // Two single steps as one, or (c, end) and (end, end). The second byte's
+  // own multiplier waits, as a single step's `current` does, for what the
+  // step after it adds to the same character.
+  struct narrow_pair {
+    std::uint32_t next;
+    std::uint32_t base;
+    std::uint32_t before;  // with what waits, times the character before the pair
+    std::uint32_t first;   // times the first byte (at the end: the last byte, or the one before it)
+    std::uint32_t second;  // waits for the second byte
+  };
+
+  // Copies up to three back, for the narrow walk that keeps the last three
+  // characters; by byte only.
+  static constexpr std::size_t deep_ages = 4;
+  struct deep_cell {
+    std::uint32_t next;
+    std::uint32_t base;
+    // Multipliers of the character just read and the three before it; in
+    // the end column, of the last character and the three before it.
+    std::array<std::uint32_t, deep_ages> by_age;
+  };
+
   explicit dense_encoder(walk_layout layout) : layout_(layout) {}
   void build_pairs(std::size_t pair_cells);
+  bool build_narrow(std::uint64_t largest_value, std::size_t pair_cells);
+  bool build_deep();
+  void release_wide();
+
+  // Out of line, so that the walk taken does not pay for the registers of
+  // the others inlined beside it.
+  std::uint64_t walk_narrow_bytes(std::string_view text) const noexcept;
+  std::uint64_t walk_narrow_pairs(std::string_view text) const noexcept;
+  std::uint64_t walk_deep_bytes(std::string_view text) const noexcept;
 
   template <bool windowed>
   std::uint64_t walk_bytes(std::string_view text) const noexcept;
@@ -157,9 +230,20 @@ class dense_encoder {
   // The terms from age 3 of every pair step, pair_older_count_ of them each.
   std::vector<older_term> pair_older_;
   std::size_t pair_older_count_ = 0;
+
+  // The narrow layout, which replaces everything above but layout_ and
+  // distance_ when it is built: single cells, or pairs when they fit.
+  std::vector<narrow_cell> narrow_cells_;  // [row + column offset]
+  std::vector<narrow_pair> narrow_pairs_;  // [row + first offset + second offset]
+  std::vector<deep_cell> deep_cells_;      // [row + column offset]
+  std::uint32_t narrow_start_ = 0;
+  // By byte: the offset of its column in a row (of pairs: as the second
+  // byte), and in a row of pairs as the first byte.
+  std::array<std::uint16_t, 256> second_offset_{};
+  std::array<std::uint16_t, 256> first_offset_{};
 };
 
-// The walks, inline so that encode costs a single call.
+// The wide walks, inline so that encode costs a single call.
 
 template <bool windowed>
 std::uint64_t dense_encoder::walk_bytes(std::string_view text) const noexcept {

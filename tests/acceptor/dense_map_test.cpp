@@ -21,14 +21,16 @@ namespace {
 
 using namespace trees;
 
-// The texts of the map (up to `cap` of them) and texts near them:
+// The texts of the map (the first `cap` of them and the last few, whose
+// values come closest to the limit of 32-bit ranks) and texts near them:
 // prefixes, deletions, substitutions, insertions (including bytes from
 // 0x80), repetitions that run past a block, and junk.
 std::set<std::string> probes(const state_map& map, std::uint64_t cap) {
   static const std::string alphabet = "abAB019 -z\x80\xFF";
   std::set<std::string> texts = {"", std::string(40, 'a'), std::string(33, '\x80')};
   char buffer[2000];
-  for (std::uint64_t v = 1; v <= map.start->count && v <= cap; ++v) {
+  const std::uint64_t count = map.start->count;
+  for (std::uint64_t v = 1; v <= count; v = v == cap && count > cap + 20 ? count - 20 : v + 1) {
     const int n = codec::decode(map, v, buffer);
     const std::string t(buffer, static_cast<std::size_t>(n));
     texts.insert(t + t + t + t + t + t + t + t + t);
@@ -37,13 +39,19 @@ std::set<std::string> probes(const state_map& map, std::uint64_t cap) {
   return texts;
 }
 
+// Ranks are narrow (32-bit) exactly when every value fits, and the wide
+// ones, forced, agree as well.
 void expect_same_answers(const state_map& map, const std::string& name) {
   const dense_map dense(map, true);
+  const dense_map wide(map, true, false);
   const dense_map unranked(map, false);
+  ASSERT_EQ(dense.has_narrow_ranks(), map.start->count <= UINT32_MAX) << name;
+  ASSERT_FALSE(wide.has_narrow_ranks()) << name;
   for (const std::string& t : probes(map, 200)) {
     ASSERT_EQ(dense.accepts(t), map.accepts(t)) << name << " '" << t << "'";
     ASSERT_EQ(unranked.accepts(t), map.accepts(t)) << name << " '" << t << "'";
     ASSERT_EQ(dense.encode(t), codec::encode(map, t)) << name << " '" << t << "'";
+    ASSERT_EQ(wide.encode(t), codec::encode(map, t)) << name << " '" << t << "'";
   }
 }
 
@@ -78,6 +86,10 @@ TEST(DenseMap, HandWrittenShapes) {
       // The printable characters; every character but NUL.
       {"[ -~]{0,2}", rep(range(' ', '~'), 0, 2)},
       {"[\\x01-\\x7f]", range('\x01', '\x7f')},
+      // Values up to just below 2^32, and beyond it.
+      {"[0-3][0-9]{9}", seq({range('0', '3'), rep(range('0', '9'), 9, 9)})},
+      {"[0-4][0-9]{9}", seq({range('0', '4'), rep(range('0', '9'), 9, 9)})},
+      {"[0-9]{1,12}", rep(range('0', '9'), 1, 12)},
   };
   for (const auto& c : cases) {
     const auto built = build(*c.tree);

@@ -1,7 +1,8 @@
 // The one-walk encoder against canonicalising and then ranking: the same
 // value, or 0, for every text near the accepted ones, on generated unifying
-// patterns, on the standard patterns and on hand-made machines, with and
-// without its pair table; and no table where the walk could not answer.
+// patterns, on the standard patterns and on hand-made machines, in the
+// narrow layout and with the wide one forced, each with and without its pair
+// table; and no table where the walk could not answer.
 #include "canonical/dense_encoder.hpp"
 
 #include <gtest/gtest.h>
@@ -36,16 +37,20 @@ std::uint64_t plain_value(const tx_machine& machine, const state_map& canonical,
   return n < 0 ? 0 : codec::encode(canonical, std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-// Both walks, the pair walk where the machine allows it, on every text.
+// Every layout the machine allows (narrow or wide, by pairs or by bytes) on
+// every text.
 void expect_plain_values(const tx_machine& machine, const state_map& canonical, const std::set<std::string>& texts,
                          const std::string& name) {
-  for (const std::size_t pair_cells : {dense_encoder::pair_cell_limit, std::size_t{0}}) {
-    const auto table = dense_encoder::try_build(machine, canonical, pair_cells);
-    ASSERT_TRUE(table) << name;
-    for (const std::string& t : texts)
-      ASSERT_EQ(table->encode(t), plain_value(machine, canonical, t))
-          << name << (table->has_pairs() ? " by pairs" : " by bytes") << " '" << t << "'";
-  }
+  for (const bool narrow : {true, false})
+    for (const std::size_t pair_cells : {dense_encoder::pair_cell_limit, std::size_t{0}}) {
+      const auto table = dense_encoder::try_build(machine, canonical, pair_cells, narrow);
+      ASSERT_TRUE(table) << name;
+      ASSERT_TRUE(narrow || !table->is_narrow()) << name;
+      for (const std::string& t : texts)
+        ASSERT_EQ(table->encode(t), plain_value(machine, canonical, t))
+            << name << (table->is_narrow() ? " narrow" : " wide") << (table->has_pairs() ? " by pairs" : " by bytes")
+            << " '" << t << "'";
+    }
 }
 
 std::unique_ptr<compilation> compile(const std::string& pattern) {
@@ -59,6 +64,8 @@ TEST(DenseEncoder, AgreesOnGeneratedPatterns) {
   random_ast generator(91, {true});
   int compared = 0;
   int paired = 0;
+  int narrow = 0;
+  int narrow_paired = 0;
   for (int i = 0; i < 300; ++i) {
     const ast_ptr tree = generator.next();
     const auto language = reference_language::expand(*tree, 300);
@@ -66,13 +73,47 @@ TEST(DenseEncoder, AgreesOnGeneratedPatterns) {
     const auto c = compile(print_pattern(*tree));
     if (!c || !c->canonicaliser) continue;
     ++compared;
-    if (dense_encoder::try_build(*c->canonicaliser, *c->canonical_map)->has_pairs()) ++paired;
+    const auto table = dense_encoder::try_build(*c->canonicaliser, *c->canonical_map);
+    if (table->has_pairs()) ++paired;
+    if (table->is_narrow()) ++narrow;
+    if (table->is_narrow() && table->has_pairs()) ++narrow_paired;
     expect_plain_values(*c->canonicaliser, *c->canonical_map, near_misses(language->accepted(), 40),
                         "tree " + std::to_string(i) + " " + c->pattern);
     if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(compared, 100);
   EXPECT_GT(paired, 50);
+  EXPECT_GT(narrow, 50);
+  EXPECT_GT(narrow_paired, 20);
+}
+
+// The narrow layout adds modulo 2^32: it must stand aside when a value may
+// not fit, and be exact just below; nor does it hold copies more than three
+// characters back.
+TEST(DenseEncoder, NarrowOnlyWhileValuesFit) {
+  const struct {
+    const char* pattern;
+    bool narrow;
+  } cases[] = {
+      {"[0-3] \\s!! \\9{9}", true},   // 4 * 10^9 values
+      {"[0-4] \\s!! \\9{9}", false},  // 5 * 10^9
+      {"\\9{6} \\s!! \\9{6}", false},  // 10^12
+      {"#[0!0!0!1-9999]", true},        // copies three back
+      {"#[0!0!0!0!1-99999]", false},    // and four back
+  };
+  for (const auto& c : cases) {
+    const auto compiled = compile(c.pattern);
+    ASSERT_TRUE(compiled && compiled->canonicaliser) << c.pattern;
+    const auto table = dense_encoder::try_build(*compiled->canonicaliser, *compiled->canonical_map);
+    ASSERT_TRUE(table) << c.pattern;
+    EXPECT_EQ(table->is_narrow(), c.narrow) << c.pattern;
+    std::set<std::string> texts = testing::sample_canonical_texts(*compiled);
+    // The last values, where the narrow sums come closest to 2^32.
+    char buffer[working_buffer_size];
+    for (std::uint64_t v = compiled->max_encoded_value(); v + 20 > compiled->max_encoded_value() && v > 0; --v)
+      texts.insert(std::string(buffer, static_cast<std::size_t>(compiled->decode(v, buffer))));
+    expect_plain_values(*compiled->canonicaliser, *compiled->canonical_map, near_misses(texts), c.pattern);
+  }
 }
 
 // Copies of characters read several steps before (delayed digits, a
@@ -115,6 +156,35 @@ TEST(DenseEncoder, OutputsOutsideTheCanonicalMap) {
   EXPECT_EQ(table->encode("xy"), 5u);
   EXPECT_EQ(table->encode("ac"), 0u);  // "a-c" is no canonical text
   EXPECT_EQ(table->encode("xa"), 0u);  // nor "xx-a"
+}
+
+// Machines that hold up to `held` characters and write them all at the
+// end: the narrow layout keeps copies of the last two in the end cell, its
+// deep walk the last four, and beyond that the wide layout answers.
+TEST(DenseEncoder, EndCopiesOfTheLastCharacters) {
+  const auto canonical = compile("[ab]{1,5}");
+  ASSERT_TRUE(canonical);
+  const std::set<std::string> texts = {"",      "a",     "b",      "ab",     "ba",    "abb",    "bab",
+                                       "abba",  "bbab",  "aabba",  "babab",  "ababa", "aababb", "c",
+                                       "ac",    "abac",  "abbac",  "x",      "bbbbb", "aaaab"};
+  for (const int held : {2, 4, 5}) {
+    hand_machine h;
+    std::string all;
+    for (int age = held - 1; age >= 0; --age) all += ref(age);
+    tx_state* next = h.add(all);
+    for (int k = held - 1; k >= 1; --k) {
+      std::string some;
+      for (int age = k - 1; age >= 0; --age) some += ref(age);
+      tx_state* s = h.add(some);
+      hand_machine::link(s, set_of("ab"), "", next);
+      next = s;
+    }
+    tx_state* start = h.add();
+    hand_machine::link(start, set_of("ab"), "", next);
+    const std::string name = "holding " + std::to_string(held);
+    EXPECT_EQ(dense_encoder::try_build(h.m, *canonical->canonical_map)->is_narrow(), held <= 4) << name;
+    expect_plain_values(h.m, *canonical->canonical_map, texts, name);
+  }
 }
 
 TEST(DenseEncoder, NoTableWhenTheWalkCouldNotAnswer) {
