@@ -297,7 +297,10 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs
   pair_start_ = static_cast<std::uint32_t>(layout_.pair_row(start_));
   share_columns(next, output, width);
   pair_outputs_ = std::move(words);
+  pair_outputs_.shrink_to_fit();
   outputs_ = std::move(ends);
+  outputs_.shrink_to_fit();
+  units_.shrink_to_fit();
   next_ = std::vector<std::uint32_t>();
   output_ = std::vector<std::uint32_t>();
 }

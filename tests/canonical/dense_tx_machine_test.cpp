@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <velto/zarn.hpp>
+
 #include "compile/compiler.hpp"
 #include "delaying_patterns.hpp"
 #include "machine_checks.hpp"
@@ -21,7 +23,6 @@
 #include "support/random_ast.hpp"
 #include "support/reference_language.hpp"
 #include "hand_machine.hpp"
-#include "velto/zarn.hpp"
 
 namespace velto::detail {
 namespace {
