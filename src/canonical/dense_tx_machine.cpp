@@ -295,9 +295,9 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs
     return;
   }
   pair_start_ = static_cast<std::uint32_t>(layout_.pair_row(start_));
-  share_columns(next, output, width);
   pair_outputs_ = std::move(words);
   pair_outputs_.shrink_to_fit();
+  share_columns(next, output, width);
   outputs_ = std::move(ends);
   outputs_.shrink_to_fit();
   units_.shrink_to_fit();
@@ -335,6 +335,10 @@ void dense_tx_machine::share_columns(std::vector<std::uint32_t>& next, std::vect
       pair_output_[r * shared + c] = static_cast<std::uint16_t>(output[r * width + kept[c]]);
     }
   pair_start_ = static_cast<std::uint32_t>(pair_start_ / width * shared);
+  pair_first_.resize(256);
+  for (int b = 0; b < 256; ++b)
+    pair_first_[b] = static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * layout_.columns());
+  for (const word_output& w : pair_outputs_) two_groups_ = two_groups_ || w.keep[1] != 0;
 }
 
 std::size_t dense_tx_machine::write(const packed_output& o, std::string_view text, std::size_t last,
@@ -369,52 +373,44 @@ int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const no
   return static_cast<int>(write(outputs[output[r + byte_classes::end_column]], text, n - 1, window, scratch, written));
 }
 
-template <typename Put>
-[[gnu::always_inline]] inline std::size_t dense_tx_machine::walk_pairs(std::string_view text, std::uint64_t& window,
-                                                                       Put put) const noexcept {
+template <bool two_groups>
+int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   const std::uint16_t* next = pair_next_.data();
   const std::uint16_t* output = pair_output_.data();
   const std::uint16_t* columns = pair_columns_.data();
+  const std::uint16_t* first = pair_first_.data();
   const word_output* words = pair_outputs_.data();
-  const std::size_t width = layout_.columns();
+  std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
+  std::size_t written = 0;
   std::size_t r = pair_start_;
+  const auto put = [&](const word_output& w) {
+    store_word(scratch + written, two_groups ? w.of(window) : w.of_one(window));
+    written += w.length;
+  };
   const auto take_pair = [&](std::size_t at) {
     const std::uint64_t both = load_pair(bytes + at);
-    const std::size_t cell = r + columns[layout_.column(static_cast<unsigned char>(both & 0xFF)) * width +
-                                         layout_.column(static_cast<unsigned char>(both >> 8))];
+    const std::size_t cell = r + columns[first[both & 0xFF] + layout_.column(static_cast<unsigned char>(both >> 8))];
     r = next[cell];
     window = window >> 16 | both << 48;
-    const word_output& w = words[output[cell]];
-    put(w.of(window), w.length);
+    put(words[output[cell]]);
   };
   // Pairs up to the last byte of an odd text.
   const std::size_t odd = n % 2;
-  if (!walk_layout::walk_blocks<2>(n - odd, r, take_pair)) return 0;
+  if (!walk_layout::walk_blocks<2>(n - odd, r, take_pair)) return -1;
   // The end: column (last, end) of an odd text, (end, end) of an even one,
   // chosen by arithmetic rather than a choice, which compilers turn into a
-  // branch on the length's parity, anyone's guess.
+  // branch on the length's parity, anyone's guess. A row that may not end
+  // there writes the empty word.
   const std::uint64_t last = n != 0 ? bytes[n - 1] : 0;
+  const std::size_t cell = r + columns[(first[last] + byte_classes::end_column) & (0 - odd)];
   window = window >> (8 * odd) | (last & (0 - odd)) << 56;
-  return r + columns[(layout_.column(static_cast<unsigned char>(last)) * width + byte_classes::end_column) & (0 - odd)];
-}
-
-int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const noexcept {
-  std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
-  std::size_t written = 0;
-  const auto put = [&](std::uint64_t word, std::size_t length) {
-    store_word(scratch + written, word);
-    written += length;
-  };
-  const std::size_t cell = walk_pairs(text, window, put);
-  // A row that may not end there writes the empty word.
-  const word_output& end = pair_outputs_[pair_output_[cell]];
-  if (pair_next_[cell] == 2)
-    written = write(outputs_[pair_output_[cell]], text, text.size() - 1, window, scratch, written);
+  if (next[cell] == 2)
+    written = write(outputs_[output[cell]], text, n - 1, window, scratch, written);
   else
-    put(end.of(window), end.length);
-  return static_cast<int>(written) | -static_cast<int>(pair_next_[cell] == 0);
+    put(words[output[cell]]);
+  return static_cast<int>(written) | -static_cast<int>(next[cell] == 0);
 }
 
 int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const noexcept {
@@ -427,7 +423,8 @@ int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const no
 std::size_t dense_tx_machine::memory() const noexcept {
   return sizeof(*this) + (next_.capacity() + output_.capacity()) * sizeof(std::uint32_t) +
          outputs_.capacity() * sizeof(packed_output) + units_.capacity() * sizeof(unit) +
-         (pair_next_.capacity() + pair_output_.capacity()) * sizeof(std::uint32_t) +
+         (pair_columns_.capacity() + pair_first_.capacity() + pair_next_.capacity() + pair_output_.capacity()) *
+             sizeof(std::uint16_t) +
          pair_outputs_.capacity() * sizeof(word_output);
 }
 

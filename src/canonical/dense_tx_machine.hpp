@@ -92,7 +92,8 @@ class dense_tx_machine {
   // characters after the returned number may be overwritten as well; this
   // spares the copy when the text is only read back.
   int write_canonical(std::string_view text, char* scratch) const noexcept {
-    return pair_next_.empty() ? write_bytes(text, scratch) : write_pairs(text, scratch);
+    if (pair_next_.empty()) return write_bytes(text, scratch);
+    return two_groups_ ? write_pairs<true>(text, scratch) : write_pairs<false>(text, scratch);
   }
 
   // Copies a result of write_canonical to `to`: exactly `n` characters, in
@@ -143,7 +144,11 @@ class dense_tx_machine {
 
     // The word after a step, with `window` holding the last eight bytes read.
     std::uint64_t of(std::uint64_t window) const noexcept {
-      return literals | rotate_left(window & keep[0], rotate[0]) | rotate_left(window & keep[1], rotate[1]);
+      return of_one(window) | rotate_left(window & keep[1], rotate[1]);
+    }
+    // The same, for a word without a second group.
+    std::uint64_t of_one(std::uint64_t window) const noexcept {
+      return literals | rotate_left(window & keep[0], rotate[0]);
     }
     // Rotation by 0 to 63 bits, which compilers turn into one instruction.
     static std::uint64_t rotate_left(std::uint64_t x, unsigned bits) noexcept {
@@ -165,11 +170,9 @@ class dense_tx_machine {
   std::size_t write(const packed_output& o, std::string_view text, std::size_t last, std::uint64_t window,
                     char* scratch, std::size_t written) const noexcept;
   int write_bytes(std::string_view text, char* scratch) const noexcept;
+  // The walk of pairs; without `two_groups` no word takes a second group.
+  template <bool two_groups>
   int write_pairs(std::string_view text, char* scratch) const noexcept;
-  // The walk of pairs up to the end, handing each pair's word and its
-  // length to `put`; returns the cell of the end, 0 when the walk died.
-  template <typename Put>
-  std::size_t walk_pairs(std::string_view text, std::uint64_t& window, Put put) const noexcept;
 
   walk_layout layout_;
   std::uint32_t start_ = 0;
@@ -187,6 +190,10 @@ class dense_tx_machine {
   // [first column * columns + second column]: the column of the pair in
   // the rows of pairs.
   std::vector<std::uint16_t> pair_columns_;
+  // [byte]: its column times the number of columns, the first half of the
+  // index into pair_columns_.
+  std::vector<std::uint16_t> pair_first_;
+  bool two_groups_ = false;  // some word takes a second group
   // [row + column of the pair]: the offset of the next row of pairs and the
   // index of the word in pair_outputs_, in parallel tables, so that the
   // chain of loads uses the index as it is. Columns (end, end) and (c, end):
