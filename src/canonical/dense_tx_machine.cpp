@@ -72,7 +72,6 @@ std::uint64_t load_pair(const unsigned char* at) noexcept {
 #endif
 }
 
-
 }  // namespace
 
 dense_tx_machine::dense_tx_machine(walk_layout layout) : layout_(layout) {}
