@@ -1,8 +1,9 @@
 // The table of a canonicalising machine against the machine itself, by
-// bytes and by pairs: the same canonical forms and refusals on generated
-// patterns and on hand-made machines with outputs too long or too far back
-// for a word, exact writes, and no table for a machine whose walk would need
-// checks.
+// bytes and by pairs (within the default limit and as far as 16-bit cells
+// go): the same canonical forms and refusals on generated patterns, the
+// standard patterns and hand-made machines with outputs too long or too far
+// back for a word, exact writes, and no table for a machine whose walk would
+// need checks.
 #include "canonical/dense_tx_machine.hpp"
 
 #include <gtest/gtest.h>
