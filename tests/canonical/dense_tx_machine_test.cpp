@@ -122,6 +122,22 @@ TEST(DenseTxMachine, AgreesWithTheMachineOnDelayedCopies) {
   }
 }
 
+// Four words of distinct letters and a separator printed always: too many
+// pairs of classes for a pair table within the default limit, but one
+// whose columns are shared out within 16-bit cells.
+TEST(DenseTxMachine, PairTablesBeyondTheDefaultLimit) {
+  const std::string pattern = "(ABCDEF|GHIJKL|MNOPQR|STUVWX) \\s!! \\A\\A";
+  std::unique_ptr<compilation> c;
+  std::optional<zarn_error> error;
+  ASSERT_TRUE(compiler::try_compile(pattern, c, error));
+  const both_tables tables(*c->canonicaliser);
+  ASSERT_TRUE(tables.paired && tables.single && tables.widest);
+  EXPECT_FALSE(tables.paired->has_pairs());
+  EXPECT_TRUE(tables.widest->has_pairs());
+  expect_same(*c->canonicaliser, tables, near_misses(testing::sample_canonical_texts(*c)), pattern);
+  EXPECT_EQ(run(*tables.widest, "MNOPQRXY"), "MNOPQR XY");
+}
+
 // Ten digits written at the end, reaching nine back, and an x written as
 // twelve letters: neither fits a word, so both are spelt out, also as the
 // ends of the pair table.
