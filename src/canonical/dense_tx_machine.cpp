@@ -72,9 +72,6 @@ std::uint64_t load_pair(const unsigned char* at) noexcept {
 #endif
 }
 
-// Rotation by 0 to 63 bits, which compilers turn into one instruction.
-std::uint64_t rotate_left(std::uint64_t x, unsigned bits) noexcept { return x << bits | x >> ((64 - bits) & 63); }
-
 }  // namespace
 
 dense_tx_machine::dense_tx_machine(walk_layout layout) : layout_(layout) {}
@@ -223,7 +220,8 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs
   const std::size_t columns = layout_.columns();
   const std::size_t rows = next_.size() / columns;
   const std::size_t width = layout_.pair_cells(1);
-  if (layout_.pair_cells(rows) > pair_cells) return;
+  // Cells are 16-bit, as are the offsets in them.
+  if (layout_.pair_cells(rows) > std::min<std::size_t>(pair_cells, std::numeric_limits<std::uint16_t>::max())) return;
   // The transition of a state that takes the characters of a column.
   const auto taking = [this](const tx_state* s, std::size_t column) -> std::optional<std::size_t> {
     for (std::size_t t = 0; t < s->transitions.size(); ++t)
@@ -245,8 +243,8 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs
     return at->second;
   };
   // An end of the text, after the given units: a word when they fit one,
-  // else an output of the single table.
-  const std::size_t outputs_before = outputs_.size();
+  // else an output spelt out, which replace those of the single table.
+  std::vector<packed_output> ends(1);
   const std::size_t units_before = units_.size();
   const auto set_end = [&](std::size_t cell, const std::string& literals, const std::vector<int>& ages) {
     if (const auto word = add_word(literals, ages)) {
@@ -255,8 +253,8 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs
       return;
     }
     next[cell] = 2;
-    output[cell] = static_cast<std::uint32_t>(outputs_.size());
-    outputs_.push_back(pack(literals, ages, units_));
+    output[cell] = static_cast<std::uint32_t>(ends.size());
+    ends.push_back(pack(literals, ages, units_));
   };
   const auto pair_row = [width](const tx_state* s) { return static_cast<std::uint32_t>((s->id + 1) * width); };
   const auto build = [&] {
@@ -292,14 +290,54 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs
     return true;
   };
   if (!build()) {
-    outputs_.resize(outputs_before);
     units_.resize(units_before);
     return;
   }
-  pair_next_ = std::move(next);
-  pair_output_ = std::move(output);
-  pair_outputs_ = std::move(words);
   pair_start_ = static_cast<std::uint32_t>(layout_.pair_row(start_));
+  pair_outputs_ = std::move(words);
+  pair_outputs_.shrink_to_fit();
+  share_columns(next, output, width);
+  outputs_ = std::move(ends);
+  outputs_.shrink_to_fit();
+  units_.shrink_to_fit();
+  next_ = std::vector<std::uint32_t>();
+  output_ = std::vector<std::uint32_t>();
+}
+
+void dense_tx_machine::share_columns(std::vector<std::uint32_t>& next, std::vector<std::uint32_t>& output,
+                                     std::size_t width) {
+  const std::size_t rows = next.size() / width;
+  // A column as its cells from row to row, rows still counted in `width`.
+  std::map<std::vector<std::uint64_t>, std::uint16_t> known;
+  std::vector<std::size_t> kept;  // the first pair column of each kind
+  pair_columns_.assign(width, 0);
+  for (std::size_t k = 0; k < width; ++k) {
+    std::vector<std::uint64_t> cells(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+      cells[r] = std::uint64_t{next[r * width + k]} << 32 | output[r * width + k];
+    const auto [at, fresh] = known.emplace(std::move(cells), static_cast<std::uint16_t>(kept.size()));
+    if (fresh) kept.push_back(k);
+    pair_columns_[k] = at->second;
+  }
+  // Rows of kept.size() cells: a row offset of `width` cells becomes one of
+  // that many; the codes 1 and 2 of the end columns stay as they are.
+  const std::size_t shared = kept.size();
+  const auto moved = [&](std::uint32_t offset, std::size_t k) {
+    const bool end = k % layout_.columns() == byte_classes::end_column;
+    return static_cast<std::uint16_t>(end ? offset : offset / width * shared);
+  };
+  pair_next_.assign(rows * shared, 0);
+  pair_output_.assign(rows * shared, 0);
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < shared; ++c) {
+      pair_next_[r * shared + c] = moved(next[r * width + kept[c]], kept[c]);
+      pair_output_[r * shared + c] = static_cast<std::uint16_t>(output[r * width + kept[c]]);
+    }
+  pair_start_ = static_cast<std::uint32_t>(pair_start_ / width * shared);
+  pair_first_.resize(256);
+  for (int b = 0; b < 256; ++b)
+    pair_first_[b] = static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * layout_.columns());
+  for (const word_output& w : pair_outputs_) two_groups_ = two_groups_ || w.keep[1] != 0;
 }
 
 std::size_t dense_tx_machine::write(const packed_output& o, std::string_view text, std::size_t last,
@@ -334,24 +372,25 @@ int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const no
   return static_cast<int>(write(outputs[output[r + byte_classes::end_column]], text, n - 1, window, scratch, written));
 }
 
+template <bool two_groups>
 int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  const std::uint32_t* next = pair_next_.data();
-  const std::uint32_t* output = pair_output_.data();
+  const std::uint16_t* next = pair_next_.data();
+  const std::uint16_t* output = pair_output_.data();
+  const std::uint16_t* columns = pair_columns_.data();
+  const std::uint16_t* first = pair_first_.data();
   const word_output* words = pair_outputs_.data();
   std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
   std::size_t written = 0;
   std::size_t r = pair_start_;
   const auto put = [&](const word_output& w) {
-    store_word(scratch + written, w.literals | rotate_left(window & w.keep[0], w.rotate[0]) |
-                                      rotate_left(window & w.keep[1], w.rotate[1]));
+    store_word(scratch + written, two_groups ? w.of(window) : w.of_one(window));
     written += w.length;
   };
   const auto take_pair = [&](std::size_t at) {
     const std::uint64_t both = load_pair(bytes + at);
-    const std::size_t cell = r + layout_.pair_column(layout_.column(static_cast<unsigned char>(both & 0xFF)),
-                                                     layout_.column(static_cast<unsigned char>(both >> 8)));
+    const std::size_t cell = r + columns[first[both & 0xFF] + layout_.column(static_cast<unsigned char>(both >> 8))];
     r = next[cell];
     window = window >> 16 | both << 48;
     put(words[output[cell]]);
@@ -364,8 +403,7 @@ int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const no
   // branch on the length's parity, anyone's guess. A row that may not end
   // there writes the empty word.
   const std::uint64_t last = n != 0 ? bytes[n - 1] : 0;
-  const std::size_t cell =
-      r + (layout_.pair_column(layout_.column(static_cast<unsigned char>(last)), byte_classes::end_column) & (0 - odd));
+  const std::size_t cell = r + columns[(first[last] + byte_classes::end_column) & (0 - odd)];
   window = window >> (8 * odd) | (last & (0 - odd)) << 56;
   if (next[cell] == 2)
     written = write(outputs_[output[cell]], text, n - 1, window, scratch, written);
@@ -384,7 +422,8 @@ int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const no
 std::size_t dense_tx_machine::memory() const noexcept {
   return sizeof(*this) + (next_.capacity() + output_.capacity()) * sizeof(std::uint32_t) +
          outputs_.capacity() * sizeof(packed_output) + units_.capacity() * sizeof(unit) +
-         (pair_next_.capacity() + pair_output_.capacity()) * sizeof(std::uint32_t) +
+         (pair_columns_.capacity() + pair_first_.capacity() + pair_next_.capacity() + pair_output_.capacity()) *
+             sizeof(std::uint16_t) +
          pair_outputs_.capacity() * sizeof(word_output);
 }
 

@@ -37,12 +37,22 @@
 // followed by the end output, for the last byte of a text of odd length;
 // those may also be outputs of the single table, as they are written once
 // per text. The pair table is built only while it stays within
-// pair_cell_limit cells and every pair of steps fits a word.
+// pair_cell_limit cells before it is shared out (below) and every pair of
+// steps fits a word.
+//
+// Most pairs of classes lead every state to the same place with the same
+// output (the dead row, above all), so a pair's column is looked up in a
+// small table of the distinct columns, away from the chain of loads, and a
+// row holds only those: on the standard patterns 8 to 27 columns rather
+// than 25 to 169. Cells are 16-bit. Once the pair table is built the single
+// table is dropped, as the walk no longer reads it.
 //
 // Memory: 8 bytes per cell (two tables of 4), one row per state plus the
 // dead row, one column per class plus two, and 40 bytes per distinct output
-// of a transition. The pair table adds 8 bytes per cell (at most 128 KiB)
-// and 40 per distinct pair of outputs.
+// of a transition. With a pair table instead: 4 bytes per cell of it, 2 per
+// pair of classes, 512 for the first byte's columns and 32 per distinct pair
+// of outputs; 2 to 5.5 KiB on the standard patterns, where the pair table
+// with a column per pair of classes took 3.5 to 40 KiB.
 #pragma once
 
 #include <array>
@@ -83,7 +93,8 @@ class dense_tx_machine {
   // characters after the returned number may be overwritten as well; this
   // spares the copy when the text is only read back.
   int write_canonical(std::string_view text, char* scratch) const noexcept {
-    return pair_next_.empty() ? write_bytes(text, scratch) : write_pairs(text, scratch);
+    if (pair_next_.empty()) return write_bytes(text, scratch);
+    return two_groups_ ? write_pairs<true>(text, scratch) : write_pairs<false>(text, scratch);
   }
 
   // Copies a result of write_canonical to `to`: exactly `n` characters, in
@@ -131,12 +142,28 @@ class dense_tx_machine {
     std::uint64_t keep[2] = {0, 0};    // the window's bytes copied by each group
     std::uint8_t rotate[2] = {0, 0};  // the group's left rotation into place, in bits
     std::uint8_t length = 0;
+
+    // The word after a step, with `window` holding the last eight bytes read.
+    std::uint64_t of(std::uint64_t window) const noexcept {
+      return of_one(window) | rotate_left(window & keep[1], rotate[1]);
+    }
+    // The same, for a word without a second group.
+    std::uint64_t of_one(std::uint64_t window) const noexcept {
+      return literals | rotate_left(window & keep[0], rotate[0]);
+    }
+    // Rotation by 0 to 63 bits, which compilers turn into one instruction.
+    static std::uint64_t rotate_left(std::uint64_t x, unsigned bits) noexcept {
+      return x << bits | x >> ((64 - bits) & 63);
+    }
   };
 
   static packed_output pack(const std::string& literals, const std::vector<int>& ages, std::vector<unit>& units);
   static bool fit_word(const std::string& literals, const std::vector<int>& ages, word_output& word);
   explicit dense_tx_machine(walk_layout layout);
   void build_pairs(std::size_t pair_cells, const machine_outputs& outputs, const tx_machine& machine);
+  // Keeps one column of each kind in the rows of pairs built with one per
+  // pair of classes, `width` wide.
+  void share_columns(std::vector<std::uint32_t>& next, std::vector<std::uint32_t>& output, std::size_t width);
 
   // Writes one output whose references count back from position `last`
   // of the text, with `window` holding the last eight bytes read; returns
@@ -144,6 +171,8 @@ class dense_tx_machine {
   std::size_t write(const packed_output& o, std::string_view text, std::size_t last, std::uint64_t window,
                     char* scratch, std::size_t written) const noexcept;
   int write_bytes(std::string_view text, char* scratch) const noexcept;
+  // The walk of pairs; without `two_groups` no word takes a second group.
+  template <bool two_groups>
   int write_pairs(std::string_view text, char* scratch) const noexcept;
 
   walk_layout layout_;
@@ -159,14 +188,20 @@ class dense_tx_machine {
   std::vector<unit> units_;
 
   std::uint32_t pair_start_ = 0;
-  // [row + first column * columns + second column]: the offset of the next
-  // row of pairs and the index of the word in pair_outputs_, in parallel
-  // tables, so that the chain of loads uses the index as it is. Columns
-  // (end, end) and (c, end): next is 0 when the text may not end there, 1
-  // when the output is a word, and 2 when it is outputs_[output], which
-  // does not fit one.
-  std::vector<std::uint32_t> pair_next_;
-  std::vector<std::uint32_t> pair_output_;
+  // [first column * columns + second column]: the column of the pair in
+  // the rows of pairs.
+  std::vector<std::uint16_t> pair_columns_;
+  // [byte]: its column times the number of columns, the first half of the
+  // index into pair_columns_.
+  std::vector<std::uint16_t> pair_first_;
+  bool two_groups_ = false;  // some word takes a second group
+  // [row + column of the pair]: the offset of the next row of pairs and the
+  // index of the word in pair_outputs_, in parallel tables, so that the
+  // chain of loads uses the index as it is. Columns (end, end) and (c, end):
+  // next is 0 when the text may not end there, 1 when the output is a word,
+  // and 2 when it is outputs_[output], which does not fit one.
+  std::vector<std::uint16_t> pair_next_;
+  std::vector<std::uint16_t> pair_output_;
   std::vector<word_output> pair_outputs_;  // pair_outputs_[0] is empty
 };
 

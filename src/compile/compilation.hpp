@@ -61,7 +61,8 @@ class compilation {
   // As canonicalise, into a buffer of `capacity` characters: -1, with
   // nothing written, when the text is refused or its canonical form does not
   // fit. Inline, as the public buffer form is little more than this.
-  int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
+  [[gnu::always_inline]] int canonicalise_within(std::string_view text, char* buffer,
+                                                 std::size_t capacity) const noexcept {
     if (!canonicaliser) return accepted_text_within(text, buffer, capacity);
     // The walk writes as it reads, before it knows whether the text is
     // accepted, so it writes to scratch and the result is copied once it is.

@@ -1,17 +1,21 @@
 // The table of a canonicalising machine against the machine itself, by
-// bytes and by pairs: the same canonical forms and refusals on generated
-// patterns and on hand-made machines with outputs too long or too far back
-// for a word, exact writes, and no table for a machine whose walk would need
-// checks.
+// bytes and by pairs (within the default limit and as far as 16-bit cells
+// go): the same canonical forms and refusals on generated patterns, the
+// standard patterns and hand-made machines with outputs too long or too far
+// back for a word, exact writes, and no table for a machine whose walk would
+// need checks.
 #include "canonical/dense_tx_machine.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <velto/zarn.hpp>
 
 #include "compile/compiler.hpp"
 #include "delaying_patterns.hpp"
@@ -52,13 +56,18 @@ std::optional<std::string> run(const tx_machine& m, std::string_view text) {
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-// The table with its pair table where the machine allows one, and without.
+// The table with its pair table where the machine allows one, without, and
+// with one wherever its 16-bit cells can hold it, which shares out the
+// columns of far larger pair tables than the default limit allows.
 struct both_tables {
   std::unique_ptr<dense_tx_machine> paired;
   std::unique_ptr<dense_tx_machine> single;
+  std::unique_ptr<dense_tx_machine> widest;
 
   explicit both_tables(const tx_machine& m)
-      : paired(dense_tx_machine::try_build(m)), single(dense_tx_machine::try_build(m, 0)) {}
+      : paired(dense_tx_machine::try_build(m)),
+        single(dense_tx_machine::try_build(m, 0)),
+        widest(dense_tx_machine::try_build(m, std::numeric_limits<std::size_t>::max())) {}
 };
 
 void expect_same(const tx_machine& m, const both_tables& tables, const std::set<std::string>& texts,
@@ -67,6 +76,7 @@ void expect_same(const tx_machine& m, const both_tables& tables, const std::set<
     const auto expected = run(m, t);
     ASSERT_EQ(run(*tables.paired, t), expected) << name << " by pairs '" << t << "'";
     ASSERT_EQ(run(*tables.single, t), expected) << name << " by bytes '" << t << "'";
+    ASSERT_EQ(run(*tables.widest, t), expected) << name << " by pairs without a limit '" << t << "'";
   }
 }
 
@@ -74,6 +84,7 @@ TEST(DenseTxMachine, AgreesWithTheMachineOnGeneratedPatterns) {
   random_ast generator(72, {true});
   int built = 0;
   int paired = 0;
+
   for (int i = 0; i < 400; ++i) {
     const ast_ptr tree = generator.next();
     const auto language = reference_language::expand(*tree, 300);
@@ -82,28 +93,49 @@ TEST(DenseTxMachine, AgreesWithTheMachineOnGeneratedPatterns) {
     if (!c.machine) continue;
     // Machines the builder makes always pass the checks.
     const both_tables tables(*c.machine);
-    ASSERT_TRUE(tables.paired && tables.single) << "tree " << i;
+    ASSERT_TRUE(tables.paired && tables.single && tables.widest) << "tree " << i;
     EXPECT_FALSE(tables.single->has_pairs());
     ++built;
     if (tables.paired->has_pairs()) ++paired;
+
     expect_same(*c.machine, tables, near_misses(language->accepted(), 60), "tree " + std::to_string(i));
     if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(built, 100);
   EXPECT_GT(paired, 50);
+
 }
 
+// Also the standard patterns, whose pair tables share most of their columns.
 TEST(DenseTxMachine, AgreesWithTheMachineOnDelayedCopies) {
   std::vector<std::string> patterns = testing::delaying_patterns();
   patterns.emplace_back("#[0!0!0!0!0!0!0!0!1-999999999]");  // copies nine back: no pair table
+  for (const standard_entry& row : zarn::all_standard_zarns()) patterns.emplace_back(row.pattern);
   for (const std::string& pattern : patterns) {
     std::unique_ptr<compilation> c;
     std::optional<zarn_error> error;
     ASSERT_TRUE(compiler::try_compile(pattern, c, error)) << pattern;
+    if (!c->canonicaliser) continue;  // a pattern that unifies nothing
     const both_tables tables(*c->canonicaliser);
-    ASSERT_TRUE(tables.paired && tables.single) << pattern;
+    ASSERT_TRUE(tables.paired && tables.single && tables.widest) << pattern;
     expect_same(*c->canonicaliser, tables, near_misses(testing::sample_canonical_texts(*c)), pattern);
   }
+}
+
+// Four words of distinct letters and a separator printed always: too many
+// pairs of classes for a pair table within the default limit, but one
+// whose columns are shared out within 16-bit cells.
+TEST(DenseTxMachine, PairTablesBeyondTheDefaultLimit) {
+  const std::string pattern = "(ABCDEF|GHIJKL|MNOPQR|STUVWX) \\s!! \\A\\A";
+  std::unique_ptr<compilation> c;
+  std::optional<zarn_error> error;
+  ASSERT_TRUE(compiler::try_compile(pattern, c, error));
+  const both_tables tables(*c->canonicaliser);
+  ASSERT_TRUE(tables.paired && tables.single && tables.widest);
+  EXPECT_FALSE(tables.paired->has_pairs());
+  EXPECT_TRUE(tables.widest->has_pairs());
+  expect_same(*c->canonicaliser, tables, near_misses(testing::sample_canonical_texts(*c)), pattern);
+  EXPECT_EQ(run(*tables.widest, "MNOPQRXY"), "MNOPQR XY");
 }
 
 // Ten digits written at the end, reaching nine back, and an x written as
