@@ -92,24 +92,3 @@ std::string missing_standard_message(std::string_view id, std::string_view varia
 }
 
 }  // namespace velto::detail
-
-namespace velto {
-
-const std::vector<standard_entry>& zarn::all_standard_zarns() {
-  static const std::vector<standard_entry> rows(std::begin(detail::standard_table), std::end(detail::standard_table));
-  return rows;
-}
-
-std::optional<zarn> zarn::try_standard_zarn(std::string_view id, std::string_view variant) {
-  const standard_entry* row = detail::find_standard_entry(id, variant);
-  if (row == nullptr) return std::nullopt;
-  return parse(row->pattern);
-}
-
-zarn zarn::standard_zarn(std::string_view id, std::string_view variant) {
-  const standard_entry* row = detail::find_standard_entry(id, variant);
-  if (row == nullptr) throw std::invalid_argument(detail::missing_standard_message(id, variant));
-  return parse(row->pattern);
-}
-
-}  // namespace velto

@@ -1,11 +1,15 @@
-// The public handle: parsing with public diagnostics, and the operations of
-// a compiled pattern in throwing, optional and try_ forms.
+// The public handle: parsing with public diagnostics, the operations of a
+// compiled pattern in throwing, optional and try_ forms, and the members that
+// reach the standard table, comparisons and code generation. It sits above
+// every subsystem it calls, so nothing below includes it.
 #include <velto/zarn.hpp>
 
 #include <cstring>
+#include <iterator>
 
 #include "compile/compilation.hpp"
 #include "compile/compiler.hpp"
+#include "compile/standard_table.hpp"
 #include "emit/language_dispatch.hpp"
 #include "foundation/diagnostics.hpp"
 #include "foundation/value_helpers.hpp"
@@ -145,6 +149,23 @@ std::uint64_t zarn::first_divergent_value(const zarn& left, const zarn& right) {
 std::string zarn::emit(output_language language, std::string_view name, zarn_value_type value_type,
                        std::string_view margin, std::string_view newline, std::string_view indent) const {
   return detail::generator_for(language).emit(*compiled_, name, value_type, margin, newline, indent);
+}
+
+const std::vector<standard_entry>& zarn::all_standard_zarns() {
+  static const std::vector<standard_entry> rows(std::begin(detail::standard_table), std::end(detail::standard_table));
+  return rows;
+}
+
+std::optional<zarn> zarn::try_standard_zarn(std::string_view id, std::string_view variant) {
+  const standard_entry* row = detail::find_standard_entry(id, variant);
+  if (row == nullptr) return std::nullopt;
+  return parse(row->pattern);
+}
+
+zarn zarn::standard_zarn(std::string_view id, std::string_view variant) {
+  const standard_entry* row = detail::find_standard_entry(id, variant);
+  if (row == nullptr) throw std::invalid_argument(detail::missing_standard_message(id, variant));
+  return parse(row->pattern);
 }
 
 }  // namespace velto

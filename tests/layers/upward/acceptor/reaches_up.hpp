@@ -1,0 +1,3 @@
+// An acceptor header that reaches up into compile/: the check must refuse it.
+#pragma once
+#include "compile/compilation.hpp"
