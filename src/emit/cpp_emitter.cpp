@@ -2,6 +2,7 @@
 #include "emit/cpp_emitter.hpp"
 
 #include "compile/compilation.hpp"
+#include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -14,36 +15,20 @@ void lines(code_writer& w, std::initializer_list<std::string> texts) {
   for (const auto& text : texts) w.line(text);
 }
 
+std::string static_cast_of(std::string_view type, std::string_view expression) {
+  return "static_cast<" + s(type) + ">(" + s(expression) + ")";
+}
+
 }  // namespace
+
+cpp_emitter::cpp_emitter()
+    : c_family_emitter({std::string("'"), "std::string_view text", "inline", "std::", "* ", "& ", "", "", "/// ", "",
+                        static_cast_of}) {}
 
 const cpp_emitter& cpp_emitter::instance() {
   static const cpp_emitter generator;
   return generator;
 }
-
-std::optional<std::string> cpp_emitter::digit_separator() const { return std::string("'"); }
-
-std::string cpp_emitter::text_parameters() const { return "std::string_view text"; }
-std::string cpp_emitter::step_linkage() const { return "inline"; }
-std::string cpp_emitter::type_prefix() const { return "std::"; }
-
-std::string cpp_emitter::pointer(std::string_view type, std::string_view name) const {
-  return s(type) + "* " + s(name);
-}
-
-std::string cpp_emitter::by_reference(std::string_view type, std::string_view name) const {
-  return s(type) + "& " + s(name);
-}
-
-std::string cpp_emitter::dereference(std::string_view expression) const { return s(expression); }
-std::string cpp_emitter::increment(std::string_view expression) const { return s(expression) + "++"; }
-std::string cpp_emitter::address_of(std::string_view expression) const { return s(expression); }
-
-std::string cpp_emitter::cast(std::string_view type, std::string_view expression) const {
-  return "static_cast<" + s(type) + ">(" + s(expression) + ")";
-}
-
-void cpp_emitter::comment(code_writer& writer, std::string_view text) const { writer.line("/// " + s(text)); }
 
 std::string cpp_emitter::pattern_literal(std::string_view text) {
   bool plain = text.find(")\"") == std::string_view::npos;
@@ -102,12 +87,7 @@ void cpp_emitter::emit_publics(fragment& f) const {
   w.open_block();
   w.line("int state = 0;");
   w.line();
-  w.line("for (char c : text)");
-  w.open_block();
-  w.line("state = " + f.accept_step + "(state, static_cast<unsigned char>(c));");
-  w.line();
-  w.line("if (state < 0) { return false; }");
-  w.close_block();
+  step_text::write_step_loop(w, "for (char c : text)", {}, "state = " + f.accept_step + "(state, static_cast<unsigned char>(c));", "return false;");
   w.line();
   w.line("return " + f.is_accepting + "(state);");
   w.close_block();
@@ -130,12 +110,7 @@ void cpp_emitter::emit_publics(fragment& f) const {
     w.line("int state = 0;");
     w.line("std::uint64_t total = 0ULL;");
     w.line();
-    w.line("for (char c : text)");
-    w.open_block();
-    w.line("state = " + f.encode_step + "(state, static_cast<unsigned char>(c), total);");
-    w.line();
-    w.line("if (state < 0) { return " + f.zero_literal + "; }");
-    w.close_block();
+    step_text::write_step_loop(w, "for (char c : text)", {}, "state = " + f.encode_step + "(state, static_cast<unsigned char>(c), total);", "return " + f.zero_literal + ";");
     w.line();
     if (f.is_64_bit)
       w.line("return " + f.is_accepting + "(state) ? total + 1ULL : 0ULL;");

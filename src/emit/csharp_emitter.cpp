@@ -7,6 +7,7 @@
 #include "compile/compilation.hpp"
 #include "emit/code_writer.hpp"
 #include "emit/emit_context.hpp"
+#include "emit/literal_text.hpp"
 #include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
@@ -30,17 +31,9 @@ struct value_spelling {
 };
 
 value_spelling spelling(zarn_value_type type) {
-  switch (type) {
-    case zarn_value_type::int8: return {"sbyte", ""};
-    case zarn_value_type::uint8: return {"byte", ""};
-    case zarn_value_type::int16: return {"short", ""};
-    case zarn_value_type::uint16: return {"ushort", ""};
-    case zarn_value_type::int32: return {"int", ""};
-    case zarn_value_type::uint32: return {"uint", "U"};
-    case zarn_value_type::int64: return {"long", "L"};
-    case zarn_value_type::uint64: return {"ulong", "UL"};
-  }
-  throw std::logic_error("Unhandled value type.");
+  const emitter::value_type_row* row = emitter::row_of(type);
+  if (row == nullptr) throw std::logic_error("Unhandled value type.");
+  return {row->csharp_name, row->csharp_suffix};
 }
 
 // What differs between the members for character spans and for byte spans.
@@ -91,21 +84,8 @@ class csharp_emitter::fragment {
   void emit_string_members();
   void emit_steppers();
   void emit_canonicalise(const span_kind& kind);
-  void emit_predicate(const std::string& name, const std::vector<state_model>& states);
-
-  void accept_case(int s);
-  void encode_case(int s);
-  void decode_case(int s);
-  void decode_arc(const arc_model& arc);
-  void canonical_case(int s);
-  void finish_case(int s);
-
-  std::string added_value(std::uint64_t base, std::uint64_t multiplier, char first, char last) const;
-  std::string run_character(char_run run, std::uint64_t offset) const;
-  std::string set_character(const ascii_char_set& chars) const;
-  std::vector<std::string> output_expressions(const std::string& output, bool at_end) const {
-    return step_text::output_expressions(output, at_end, context_.depth, "c", char_literal);
-  }
+  step_spelling step_spelling_of() const;
+  stepper_section stepper_section_of() const;
 };
 
 csharp_emitter::fragment::fragment(const csharp_emitter& generator, emit_context& context)
@@ -210,12 +190,7 @@ void csharp_emitter::fragment::emit_accepts(const span_kind& kind) {
   w_.open_block();
   w_.line("int state = 0;");
   w_.line();
-  w_.line(kind.loop);
-  w_.open_block();
-  w_.line("state = " + accept_step_ + "(state, " + std::string(kind.character) + ");");
-  w_.line();
-  w_.line("if (state < 0) { return false; }");
-  w_.close_block();
+  step_text::write_step_loop(w_, kind.loop, {}, "state = " + accept_step_ + "(state, " + std::string(kind.character) + ");", "return false;");
   w_.line();
   w_.line("return " + is_accepting_ + "(state);");
   member_end();
@@ -246,12 +221,7 @@ void csharp_emitter::fragment::emit_encode(const span_kind& kind) {
     w_.line("int state = 0;");
     w_.line("ulong total = 0UL;");
     w_.line();
-    w_.line(kind.loop);
-    w_.open_block();
-    w_.line("state = " + encode_step_ + "(state, " + std::string(kind.character) + ", ref total);");
-    w_.line();
-    w_.line("if (state < 0) { return " + zero_ + "; }");
-    w_.close_block();
+    step_text::write_step_loop(w_, kind.loop, {}, "state = " + encode_step_ + "(state, " + std::string(kind.character) + ", ref total);", "return " + zero_ + ";");
     w_.line();
     if (type_ == "ulong")
       w_.line("return " + is_accepting_ + "(state) ? total + 1UL : 0UL;");
@@ -526,46 +496,19 @@ void csharp_emitter::fragment::emit_canonicalise(const span_kind& kind) {
     return;
   }
   const std::string h(step_text::held);
-  const int depth = context_.depth;
-  if (hold_) w_.line(std::string(char_buffer) + " " + h + " = stackalloc char[" + std::to_string(depth) + "];");
+  if (hold_)
+    w_.line(std::string(char_buffer) + " " + h + " = stackalloc char[" + std::to_string(context_.depth) + "];");
   w_.line("int length = 0;");
   w_.line("int state = 0;");
   w_.line();
-  w_.line(kind.loop);
-  w_.open_block();
-  if (hold_) {
-    if (depth > 1)
-      w_.line("for (int h = 0; h < " + std::to_string(depth - 1) + "; ++h) { " + h + "[h] = " + h + "[h + 1]; }");
-    w_.line(h + "[" + std::to_string(depth - 1) + "] = " + std::string(kind.character) + ";");
-  }
   const std::string held_argument = hold_ ? h + ", " : "";
-  w_.line("state = " + canonical_step_ + "(state, " + std::string(kind.character) + ", " + held_argument +
-          "canonical, ref length);");
-  w_.line();
-  w_.line("if (state < 0) { return -1; }");
-  w_.close_block();
+  step_text::write_step_loop(w_, kind.loop, step_text::keeping_lines(context_, kind.character),
+                             "state = " + canonical_step_ + "(state, " + std::string(kind.character) + ", " +
+                                 held_argument + "canonical, ref length);",
+                             "return -1;");
   w_.line();
   w_.line("return " + finish_canonical_ + "(state, " + held_argument + "canonical, length);");
   member_end();
-}
-
-void csharp_emitter::fragment::emit_predicate(const std::string& name, const std::vector<state_model>& states) {
-  w_.line("/// <summary>Whether the input may end in this state.</summary>");
-  w_.line("static bool " + name + "(int state)");
-  w_.open_block();
-  w_.line("switch (state)");
-  w_.open_block();
-  for (std::size_t s = 0; s < states.size(); ++s)
-    if (states[s].accepting) w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  w_.line("return true;");
-  --w_.level;
-  w_.line("default:");
-  ++w_.level;
-  w_.line("return false;");
-  --w_.level;
-  w_.close_block();
-  w_.close_block();
 }
 
 void csharp_emitter::fragment::emit_steppers() {
@@ -580,12 +523,7 @@ void csharp_emitter::fragment::emit_steppers() {
     w_.line("int state = 0;");
     w_.line("ulong total = 0UL;");
     w_.line();
-    w_.line("foreach (char c in canonical)");
-    w_.open_block();
-    w_.line("state = " + encode_step_ + "(state, c, ref total);");
-    w_.line();
-    w_.line("if (state < 0) { return 0UL; }");
-    w_.close_block();
+    step_text::write_step_loop(w_, "foreach (char c in canonical)", {}, "state = " + encode_step_ + "(state, c, ref total);", "return 0UL;");
     w_.line();
     w_.line("return " + is_canonical_accepting_ + "(state) ? total + 1UL : 0UL;");
     member_end();
@@ -606,169 +544,63 @@ void csharp_emitter::fragment::emit_steppers() {
   w_.line("return length;");
   member_end();
 
-  const auto states_count = [](const auto& v) { return static_cast<int>(v.size()); };
+  step_text::write_steppers(w_, generator_, context_, stepper_section_of(), step_spelling_of());
+}
 
-  w_.line("/// <summary>The acceptor's transition: the next state, or -1 where the character fits nothing.</summary>");
-  generator_.emit_step_functions(
-      w_, accept_step_, "int state, char c", "state, c", states_count(context_.states),
-      [this](int s) { accept_case(s); }, std::nullopt, nullptr, "-1", nullptr, nullptr);
-  w_.line();
-  emit_predicate(is_accepting_, context_.states);
-  w_.line();
+step_spelling csharp_emitter::fragment::step_spelling_of() const {
+  const csharp_emitter& g = generator_;
+  step_spelling sp;
+  sp.total = "total";
+  sp.remaining = "remaining";
+  sp.one = "1UL";
+  sp.just_read = "c";
+  sp.finish_result = "length";
+  sp.number = [&g](std::uint64_t v) { return g.number_literal(v); };
+  sp.difference = [](char first) { return "(ulong)(c - " + char_literal(first) + ")"; };
+  sp.quotient = [](std::string_view numerator, std::string_view divisor) {
+    return std::string(numerator) + " / " + std::string(divisor);
+  };
+  sp.run_character = [&g](char_run run, std::uint64_t offset) {
+    if (run.first == run.last) return char_literal(run.first);
+    const std::string index = offset == 0 ? "(int)index" : "(int)(index - " + g.number_literal(offset) + ")";
+    return "(char)(" + char_literal(run.first) + " + " + index + ")";
+  };
+  sp.output_literal = char_literal;
+  sp.decoded = [](std::string_view e) { return "destination[length++] = " + std::string(e) + ";"; };
+  sp.appended = [](std::string_view e) { return "canonical[length++] = " + std::string(e) + ";"; };
+  sp.appended_at_end = sp.appended;
+  return sp;
+}
 
-  w_.line("/// <summary>The canonical machine's transition, accumulating the values skipped: the next state, or "
-          "-1.</summary>");
-  generator_.emit_step_functions(
-      w_, encode_step_, "int state, char c, ref ulong total", "state, c, ref total",
-      states_count(context_.canonical_states), [this](int s) { encode_case(s); }, std::nullopt, nullptr, "-1",
-      nullptr, nullptr);
-  w_.line();
-  if (context_.has_canonicaliser) {
-    emit_predicate(is_canonical_accepting_, context_.canonical_states);
-    w_.line();
-  }
-
-  w_.line("/// <summary>One step of decoding: appends at most one character and returns the next state, or -1 when "
-          "the string is complete.</summary>");
-  generator_.emit_step_functions(
-      w_, decode_step_, "int state, ref ulong remaining, " + chars + " destination, ref int length",
-      "state, ref remaining, destination, ref length", states_count(context_.canonical_states),
-      [this](int s) { decode_case(s); }, std::string("ulong index;"),
-      [this](int s) { return needs_index(context_.canonical_states[static_cast<std::size_t>(s)]); }, "-1", nullptr,
-      nullptr);
-
-  if (!context_.has_canonicaliser) return;
+stepper_section csharp_emitter::fragment::stepper_section_of() const {
+  const std::string chars(char_buffer);
   const std::string held_parameter = hold_ ? chars + " " + std::string(step_text::held) + ", " : "";
   const std::string held_argument = hold_ ? std::string(step_text::held) + ", " : "";
-  w_.line();
-  w_.line("/// <summary>The canonicalising transition, appending what reading the character emits: the next state, "
-          "or -1.</summary>");
-  generator_.emit_step_functions(
-      w_, canonical_step_, "int state, char c, " + held_parameter + chars + " canonical, ref int length",
-      "state, c, " + held_argument + "canonical, ref length", states_count(context_.tx_states),
-      [this](int s) { canonical_case(s); }, std::nullopt, nullptr, "-1", nullptr, nullptr);
-  w_.line("/// <summary>Appends what ending the input emits and returns the final length, or -1 where the input may "
-          "not end here.</summary>");
-  generator_.emit_step_functions(
-      w_, finish_canonical_, "int state, " + held_parameter + chars + " canonical, int length",
-      "state, " + held_argument + "canonical, length", states_count(context_.tx_states),
-      [this](int s) { finish_case(s); }, std::nullopt, nullptr, "-1",
-      [this](int s) { return context_.tx_states[static_cast<std::size_t>(s)].end_output.has_value(); }, nullptr);
-}
-
-void csharp_emitter::fragment::accept_case(int s) {
-  step_text::write_accept_case(w_, generator_, s, context_.states[static_cast<std::size_t>(s)]);
-}
-
-std::string csharp_emitter::fragment::added_value(std::uint64_t base, std::uint64_t multiplier, char first,
-                                                  char last) const {
-  if (first == last) return base == 0 ? std::string() : generator_.number_literal(base);
-  std::string term = "(ulong)(c - " + char_literal(first) + ")";
-  if (multiplier != 1) term = generator_.number_literal(multiplier) + " * " + term;
-  if (base != 0) term = generator_.number_literal(base) + " + " + term;
-  return term;
-}
-
-void csharp_emitter::fragment::encode_case(int s) {
-  step_text::write_encode_case(w_, generator_, s, context_.canonical_states[static_cast<std::size_t>(s)], "total",
-                               [this](std::uint64_t base, std::uint64_t count, char first, char last) {
-                                 return added_value(base, count, first, last);
-                               });
-}
-
-std::string csharp_emitter::fragment::run_character(char_run run, std::uint64_t offset) const {
-  if (run.first == run.last) return char_literal(run.first);
-  const std::string index = offset == 0 ? "(int)index" : "(int)(index - " + generator_.number_literal(offset) + ")";
-  return "(char)(" + char_literal(run.first) + " + " + index + ")";
-}
-
-std::string csharp_emitter::fragment::set_character(const ascii_char_set& chars) const {
-  return step_text::indexed_character(
-      chars, [this](std::uint64_t v) { return generator_.number_literal(v); },
-      [this](char_run run, std::uint64_t offset) { return run_character(run, offset); });
-}
-
-void csharp_emitter::fragment::decode_arc(const arc_model& arc) {
-  if (arc.chars.size() == 1) {
-    w_.line("destination[length++] = " + char_literal(arc.chars.lowest()) + ";");
-  } else {
-    if (arc.count == 1)
-      w_.line("index = remaining - 1UL;");
-    else
-      w_.line("index = (remaining - 1UL) / " + generator_.number_literal(arc.count) + ";");
-    w_.line("destination[length++] = " + set_character(arc.chars) + ";");
-    if (arc.count == 1)
-      w_.line("remaining = 1UL;");
-    else
-      w_.line("remaining = ((remaining - 1UL) % " + generator_.number_literal(arc.count) + ") + 1UL;");
-  }
-  w_.line("return " + std::to_string(arc.target) + ";");
-}
-
-void csharp_emitter::fragment::decode_case(int s) {
-  const state_model& state = context_.canonical_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  w_.open_block();
-  if (state.arcs.empty()) {
-    w_.line("return -1;");
-    w_.close_block();
-    return;
-  }
-  if (state.accepting) {
-    w_.line("if (remaining == 1UL) { return -1; }");
-    w_.line();
-    w_.line("remaining -= 1UL;");
-  }
-  for (std::size_t i = 0; i < state.arcs.size(); ++i) {
-    const arc_model& arc = state.arcs[i];
-    if (i > 0 || state.accepting) w_.line();
-    if (i + 1 == state.arcs.size()) {
-      decode_arc(arc);
-      break;
-    }
-    const std::string width = generator_.number_literal(arc.count * static_cast<std::uint64_t>(arc.chars.size()));
-    w_.line("if (remaining <= " + width + ")");
-    w_.open_block();
-    decode_arc(arc);
-    w_.close_block();
-    w_.line();
-    w_.line("remaining -= " + width + ";");
-  }
-  w_.close_block();
-}
-
-void csharp_emitter::fragment::canonical_case(int s) {
-  const tx_state_model& state = context_.tx_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& arc : state.arcs) {
-    const std::string condition = generator_.set_condition(arc.chars);
-    const std::string target = std::to_string(arc.target);
-    const std::vector<std::string> outputs = output_expressions(arc.output, false);
-    if (outputs.empty()) {
-      w_.line("if (" + condition + ") { return " + target + "; }");
-    } else if (outputs.size() == 1) {
-      w_.line("if (" + condition + ") { canonical[length++] = " + outputs[0] + "; return " + target + "; }");
-    } else {
-      w_.line("if (" + condition + ")");
-      w_.open_block();
-      for (const auto& e : outputs) w_.line("canonical[length++] = " + e + ";");
-      w_.line("return " + target + ";");
-      w_.close_block();
-    }
-  }
-  w_.line("break;");
-  --w_.level;
-}
-
-void csharp_emitter::fragment::finish_case(int s) {
-  const tx_state_model& state = context_.tx_states[static_cast<std::size_t>(s)];
-  if (!state.end_output) return;
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& e : output_expressions(*state.end_output, true)) w_.line("canonical[length++] = " + e + ";");
-  w_.line("return length;");
-  --w_.level;
+  const auto summary = [](const std::string& text) { return "/// <summary>" + text + "</summary>"; };
+  stepper_section section;
+  section.accept = {summary("The acceptor's transition: the next state, or -1 where the character fits nothing."),
+                    accept_step_, "int state, char c", "state, c", "-1", std::nullopt, nullptr};
+  section.encode = {
+      summary("The canonical machine's transition, accumulating the values skipped: the next state, or -1."),
+      encode_step_, "int state, char c, ref ulong total", "state, c, ref total", "-1", std::nullopt, nullptr};
+  section.decode = {summary("One step of decoding: appends at most one character and returns the next state, or -1 "
+                            "when the string is complete."),
+                    decode_step_, "int state, ref ulong remaining, " + chars + " destination, ref int length",
+                    "state, ref remaining, destination, ref length", "-1", std::string("ulong index;"), nullptr};
+  section.canonical = {summary("The canonicalising transition, appending what reading the character emits: the next "
+                               "state, or -1."),
+                       canonical_step_, "int state, char c, " + held_parameter + chars + " canonical, ref int length",
+                       "state, c, " + held_argument + "canonical, ref length", "-1", std::nullopt, nullptr};
+  section.finish = {summary("Appends what ending the input emits and returns the final length, or -1 where the input "
+                            "may not end here."),
+                    finish_canonical_, "int state, " + held_parameter + chars + " canonical, int length",
+                    "state, " + held_argument + "canonical, length", "-1", std::nullopt, nullptr};
+  section.predicate_comment = summary("Whether the input may end in this state.");
+  section.predicate_head = [](std::string_view name) { return "static bool " + std::string(name) + "(int state)"; };
+  section.is_accepting = is_accepting_;
+  section.is_canonical_accepting = is_canonical_accepting_;
+  section.blank_before_finish = false;
+  return section;
 }
 
 csharp_emitter::csharp_emitter() : emitter(std::string("{"), std::string("}")) {}
@@ -780,45 +612,14 @@ const csharp_emitter& csharp_emitter::instance() {
 
 void csharp_emitter::emit_fragment(emit_context& context) const { fragment(*this, context).emit(); }
 
-void csharp_emitter::open_function(code_writer& writer, std::string_view name, std::string_view parameters) const {
-  writer.line("static int " + std::string(name) + "(" + std::string(parameters) + ")");
-  writer.open_block();
+std::string csharp_emitter::function_head(std::string_view name, std::string_view parameters) const {
+  return "static int " + std::string(name) + "(" + std::string(parameters) + ")";
 }
 
-void csharp_emitter::close_function(code_writer& writer) const { writer.close_block(); }
-
-void csharp_emitter::open_dispatch(code_writer& writer) const {
-  writer.line("switch (state)");
-  writer.open_block();
-}
-
-void csharp_emitter::close_dispatch(code_writer& writer, std::string_view fallback) const {
-  writer.close_block();
-  writer.line();
-  write_return(writer, fallback);
-}
-
-void csharp_emitter::write_return(code_writer& writer, std::string_view expression) const {
-  writer.line("return " + std::string(expression) + ";");
-}
-
-void csharp_emitter::write_guarded_return(code_writer& writer, std::string_view condition,
-                                          std::string_view expression) const {
-  writer.line("if (" + std::string(condition) + ") { return " + std::string(expression) + "; }");
-}
-
-std::string csharp_emitter::equals_character(char c) const { return "c == " + char_literal(c); }
-
-std::string csharp_emitter::within_run(char first, char last) const {
-  return "c >= " + char_literal(first) + " && c <= " + char_literal(last);
-}
+std::string csharp_emitter::character_literal(char c) const { return char_literal(c); }
 
 std::string csharp_emitter::char_literal(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (c == '\'') return "'\\''";
-  if (c == '\\') return "'\\\\'";
-  if (b < 0x20 || b > 0x7E) return "'\\u" + hex_upper(b, 4) + "'";
-  return std::string("'") + c + "'";
+  return literal_text::quoted(std::string(1, c), {'\'', false, literal_rules::numeric::unicode4, false});
 }
 
 std::string csharp_emitter::pattern_literal(std::string_view text) {
@@ -827,30 +628,9 @@ std::string csharp_emitter::pattern_literal(std::string_view text) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b > 0x7E) printable = false;
   }
-  std::string out;
-  if (printable) {
-    out = "@\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-  }
-  out = "\"";
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (b < 0x20 || b > 0x7E) {
-      out += "\\u" + hex_upper(b, 4);
-    } else {
-      out += c;
-    }
-  }
+  if (!printable) return literal_text::quoted(text, {'"', true, literal_rules::numeric::unicode4, false});
+  std::string out = "@\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
 }
 

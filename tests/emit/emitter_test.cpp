@@ -35,22 +35,10 @@ class plain_emitter final : public emitter {
  public:
   plain_emitter() : emitter(std::nullopt, std::nullopt) {}
   void emit_fragment(emit_context&) const override {}
-  void open_function(code_writer& w, std::string_view name, std::string_view) const override {
-    w.line("fn " + std::string(name));
+  std::string function_head(std::string_view name, std::string_view) const override {
+    return "fn " + std::string(name);
   }
-  void close_function(code_writer& w) const override { w.line("end"); }
-  void open_dispatch(code_writer& w) const override { w.line("dispatch"); }
-  void close_dispatch(code_writer& w, std::string_view fallback) const override {
-    w.line("otherwise " + std::string(fallback));
-  }
-  void write_return(code_writer& w, std::string_view e) const override { w.line("return " + std::string(e)); }
-  void write_guarded_return(code_writer& w, std::string_view c, std::string_view e) const override {
-    w.line("if " + std::string(c) + " return " + std::string(e));
-  }
-  std::string equals_character(char c) const override { return std::string("c == '") + c + "'"; }
-  std::string within_run(char first, char last) const override {
-    return std::string("c >= '") + first + "' && c <= '" + last + "'";
-  }
+  std::string character_literal(char c) const override { return std::string("'") + c + "'"; }
 };
 
 std::string refusal(const zarn& z, int language, const std::string& name, int value_type) {
@@ -157,6 +145,23 @@ TEST(CodeWriter, MarginIndentAndBlocks) {
   v.line("y");
   v.close_block();
   EXPECT_EQ(bare, "  y\n");
+}
+
+TEST(CodeWriter, BracesFollowTheBlockLines) {
+  // With block lines each brace has a line of its own; without them the
+  // opening brace ends the head and the closing one stands alone.
+  std::string own;
+  code_writer w(own, "", "\t", std::string("{"), std::string("}"), "\n");
+  w.open("if (x)");
+  w.line("y;");
+  w.close();
+  EXPECT_EQ(own, "if (x)\n{\n\ty;\n}\n");
+  std::string ends;
+  code_writer v(ends, "", "\t", std::nullopt, std::nullopt, "\n");
+  v.open("if (x)");
+  v.line("y;");
+  v.close();
+  EXPECT_EQ(ends, "if (x) {\n\ty;\n}\n");
 }
 
 TEST(EmitContext, CountedModelsAreNumberedBreadthFirst) {
