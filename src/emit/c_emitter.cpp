@@ -68,7 +68,7 @@ std::string c_cast(std::string_view type, std::string_view expression) {
 }  // namespace
 
 c_emitter::c_emitter()
-    : c_family_emitter({std::nullopt, "const char *text, size_t text_length", "static", "", " *", " *", "*", "&",
+    : c_family_emitter({std::nullopt, "const char *text, size_t text_length", "text_length", "static", "", " *", " *", "*", "&",
                         "/* ", " */", c_cast}) {}
 
 const c_emitter& c_emitter::instance() {
@@ -108,11 +108,15 @@ void c_emitter::emit_publics(fragment& f) const {
   comment(w, "Whether this zarn accepts text. A byte outside ASCII is never accepted.");
   w.line("static inline bool " + f.accepts + "(const char *text, size_t text_length)");
   w.open_block();
-  w.line("int state = 0;");
-  w.line();
-  step_text::write_step_loop(w, "for (size_t i = 0; i < text_length; ++i)", {}, "state = " + f.accept_step + "(state, (unsigned char)text[i]);", "return false;");
-  w.line();
-  w.line("return " + f.is_accepting + "(state);");
+  if (f.tables()) {
+    f.emit_accepts_by_tables();
+  } else {
+    w.line("int state = 0;");
+    w.line();
+    step_text::write_step_loop(w, "for (size_t i = 0; i < text_length; ++i)", {}, "state = " + f.accept_step + "(state, (unsigned char)text[i]);", "return false;");
+    w.line();
+    w.line("return " + f.is_accepting + "(state);");
+  }
   w.close_block();
   w.line();
   comment(w, "Whether this zarn accepts a NUL-terminated string.");
@@ -133,6 +137,8 @@ void c_emitter::emit_publics(fragment& f) const {
       w.line("return length < 0 ? 0ULL : " + f.rank + "(canonical, length);");
     else
       w.line("return length < 0 ? (" + vt + ")0 : (" + vt + ")" + f.rank + "(canonical, length);");
+  } else if (f.tables()) {
+    f.emit_encode_by_tables();
   } else {
     w.line("int state = 0;");
     w.line("uint64_t total = 0ULL;");
@@ -204,7 +210,9 @@ void c_emitter::emit_publics(fragment& f) const {
 void c_emitter::emit_canonicalise(fragment& f) const {
   code_writer& w = f.writer();
   f.open_canonicalise();
-  if (f.context.has_canonicaliser) {
+  if (f.context.has_canonicaliser && f.tables()) {
+    f.emit_canonicalise_by_tables();
+  } else if (f.context.has_canonicaliser) {
     f.emit_canonicalising_loop("{ 0 }", "for (size_t i = 0; i < text_length; ++i)", "text[i]",
                                "(unsigned char)text[i]", "&length");
   } else {

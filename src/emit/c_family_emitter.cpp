@@ -7,6 +7,8 @@
 
 #include "compile/compilation.hpp"
 #include "emit/literal_text.hpp"
+#include "emit/table_model.hpp"
+#include "emit/table_text.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -49,10 +51,14 @@ c_family_emitter::c_family_emitter(spelling language)
 void c_family_emitter::emit_fragment(emit_context& context) const {
   fragment f(*this, context);
   emit_header(f);
+  if (f.tables()) f.emit_tables();
   f.emit_prototypes();
   emit_publics(f);
   emit_canonicalise(f);
-  f.emit_steppers();
+  if (f.tables())
+    f.emit_table_functions();
+  else
+    f.emit_steppers();
 }
 
 std::optional<std::string> c_family_emitter::digit_separator() const { return spelling_.digit_separator; }
@@ -206,11 +212,17 @@ void c_family_emitter::fragment::emit_step_prototypes(std::string_view name, std
 
 void c_family_emitter::fragment::emit_prototypes() {
   const std::string linkage = generator.step_linkage();
-  generator.comment(writer(), "The steppers, which are defined below the public functions.");
+  generator.comment(writer(), tables() ? "The functions that walk the tables, which are defined below the public "
+                                        "functions."
+                                      : "The steppers, which are defined below the public functions.");
   writer().line(linkage + " int " + canonicalise + "(" + canonicalise_parameters() + ");");
   if (context.has_canonicaliser)
     writer().line(linkage + " " + generator.uint64() + " " + rank + "(" + rank_parameters() + ");");
   writer().line(linkage + " int " + decode_core + "(" + decode_core_parameters() + ");");
+  if (tables()) {
+    writer().line();
+    return;
+  }
   emit_step_prototypes(accept_step, accept_step_parameters(), static_cast<int>(context.states.size()));
   writer().line(linkage + " bool " + is_accepting + "(int state);");
   const int canonical_count = static_cast<int>(context.canonical_states.size());
@@ -432,6 +444,174 @@ void c_family_emitter::fragment::emit_steppers() {
   w.line();
 
   step_text::write_steppers(w, generator, context, stepper_section_of(), step_spelling_of());
+}
+
+}  // namespace velto::detail
+
+namespace velto::detail {
+
+std::string c_family_emitter::fragment::table(std::string_view word) const { return snake(context.name, word); }
+
+const table_model& c_family_emitter::fragment::model() {
+  if (!model_) model_.emplace(context);
+  return *model_;
+}
+
+void c_family_emitter::fragment::emit_tables() {
+  code_writer& w = writer();
+  const bool cpp = generator.step_linkage() == "inline";
+  for (const table_listing& t : table_text::tables_of(model(), context.has_canonicaliser, 256)) {
+    const std::string type =
+        generator.type_prefix() + (t.is_signed() ? "int" : "uint") + std::to_string(t.bits) + "_t";
+    generator.comment(w, t.comment);
+    w.line((cpp ? "inline constexpr " : "static const ") + type + " " + table(t.word) + "[" +
+           std::to_string(t.size()) + "] =");
+    w.open_block();
+    table_text::write_numbers(w, t.numbers("ULL", 9223372036854775808ULL), t.per_line);
+    --w.level;
+    w.line("};");
+    w.line();
+  }
+}
+
+void c_family_emitter::fragment::emit_rank_loop(std::string_view text, std::string_view length) {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  w.open("for (" + size + " i = 0; i < " + std::string(length) + "; ++i)");
+  w.line("const unsigned char c = " + g.cast("unsigned char", std::string(text) + "[i]") + ";");
+  w.line("const " + size + " cell = row + " + table("RankColumns") + "[c];");
+  w.line();
+  w.line("row = " + table("RankNext") + "[cell];");
+  w.line("total += " + table("RankBase") + "[cell] + " + g.cast(g.uint64(), table("RankMultiplier") + "[cell]") +
+         " * " + table("RankOffsets") + "[c];");
+  w.close();
+}
+
+void c_family_emitter::fragment::emit_accepts_by_tables() {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string machine = context.has_canonicaliser ? "Accept" : "Rank";
+  const walk_rows& rows = context.has_canonicaliser ? model().acceptor : model().ranker;
+  const std::string next = table(machine + "Next");
+  w.line(size + " row = " + std::to_string(rows.start) + ";");
+  w.line();
+  w.open("for (" + size + " i = 0; i < " + g.text_length() + "; ++i)");
+  w.line("row = " + next + "[row + " + table(machine + "Columns") + "[" + g.cast("unsigned char", "text[i]") + "]];");
+  w.close();
+  w.line();
+  w.line("return " + next + "[row] != 0;");
+}
+
+void c_family_emitter::fragment::emit_encode_by_tables() {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  w.line(g.type_prefix() + "size_t row = " + std::to_string(model().ranker.start) + ";");
+  w.line(g.uint64() + " total = 0ULL;");
+  w.line();
+  emit_rank_loop("text", g.text_length());
+  w.line();
+  const std::string accepted = table("RankNext") + "[row] != 0";
+  if (is_64_bit)
+    w.line("return " + accepted + " ? total + 1ULL : 0ULL;");
+  else
+    w.line("return " + accepted + " ? " + g.cast(value_type_name, "total + 1ULL") + " : " +
+           g.cast(value_type_name, "0") + ";");
+}
+
+void c_family_emitter::fragment::emit_output_copy(std::string_view output, std::string_view count) {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string begin = table("OutputBegin");
+  const std::string o = std::string(output);
+  // A unit -1 - age copies the character age places before the last one read.
+  const std::string back = g.cast(size, "-unit");
+  std::string copy = "text[" + std::string(count) + " - " + back + "]";
+  if (model().canonicaliser.reaches_before_start)
+    copy = "(" + std::string(count) + " >= " + back + " ? " + copy + " : '\\0')";
+  w.open("for (" + size + " k = " + begin + "[" + o + "]; k < " + begin + "[" + o + " + 1]; ++k)");
+  w.line("const int unit = " + table("OutputUnits") + "[k];");
+  w.line();
+  w.line("canonical[length++] = unit >= 0 ? " + g.cast("char", "unit") + " : " + copy + ";");
+  w.close();
+}
+
+void c_family_emitter::fragment::emit_canonicalise_by_tables() {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string next = table("CanonicalNext");
+  const std::string output = table("CanonicalOutput");
+  w.line(size + " row = " + std::to_string(model().canonicaliser.start) + ";");
+  w.line("int length = 0;");
+  w.line();
+  w.open("for (" + size + " i = 0; i < " + g.text_length() + "; ++i)");
+  w.line("const " + size + " cell = row + " + table("CanonicalColumns") + "[" + g.cast("unsigned char", "text[i]") +
+         "];");
+  w.line();
+  w.line("row = " + next + "[cell];");
+  emit_output_copy(output + "[cell]", "i + 1");
+  w.close();
+  w.line();
+  w.line("if (" + next + "[row] == 0) { return -1; }");
+  w.line();
+  emit_output_copy(output + "[row]", g.text_length());
+  w.line();
+  w.line("return length;");
+}
+
+void c_family_emitter::fragment::emit_table_functions() {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string u64 = g.uint64();
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string linkage = g.step_linkage();
+  if (context.has_canonicaliser) {
+    g.comment(w, "The rank of a canonical string within the canonical language, or zero where it is not in it.");
+    w.line(linkage + " " + u64 + " " + rank + "(" + rank_parameters() + ")");
+    w.open_block();
+    w.line(size + " row = " + std::to_string(model().ranker.start) + ";");
+    w.line(u64 + " total = 0ULL;");
+    w.line();
+    emit_rank_loop("canonical", g.cast(size, "length"));
+    w.line();
+    w.line("return " + table("RankNext") + "[row] != 0 ? total + 1ULL : 0ULL;");
+    w.close_block();
+    w.line();
+  }
+  const std::string first = table("DecodeFirst");
+  const std::string width = table("PieceWidth");
+  const std::string count = table("PieceCount");
+  g.comment(w, "Writes the string of a value that was already checked against " + max_encoded_value +
+                   ", and returns its length.");
+  w.line(linkage + " int " + decode_core + "(" + decode_core_parameters() + ")");
+  w.open_block();
+  w.line(u64 + " remaining = value;");
+  w.line(size + " state = 0;");
+  w.line("int length = 0;");
+  w.line();
+  w.open("for (;;)");
+  w.line(size + " piece = " + first + "[state];");
+  w.line("const " + size + " end = " + first + "[state + 1];");
+  w.line();
+  w.open("if (" + table("DecodeAccepting") + "[state] != 0)");
+  w.line("if (remaining == 1ULL) { return length; }");
+  w.line();
+  w.line("remaining -= 1ULL;");
+  w.close();
+  w.line();
+  w.line("if (piece == end) { return length; }");
+  w.line();
+  w.line("while (piece + 1 < end && remaining > " + width + "[piece]) { remaining -= " + width + "[piece++]; }");
+  w.line();
+  w.line("destination[length++] = " +
+         g.cast("char", table("PieceCharacter") + "[piece] + (remaining - 1ULL) / " + count + "[piece]") + ";");
+  w.line("remaining = (remaining - 1ULL) % " + count + "[piece] + 1ULL;");
+  w.line("state = " + table("PieceTarget") + "[piece];");
+  w.close();
+  w.close_block();
 }
 
 }  // namespace velto::detail

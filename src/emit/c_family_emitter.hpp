@@ -19,6 +19,7 @@
 
 #include "emit/emitter.hpp"
 #include "emit/step_text.hpp"
+#include "emit/table_model.hpp"
 
 namespace velto::detail {
 
@@ -30,6 +31,7 @@ class c_family_emitter : public emitter {
   struct spelling {
     std::optional<std::string> digit_separator;
     std::string text_parameters;  // the parameter list that passes a text
+    std::string text_length;      // the length of that text
     std::string linkage;          // in front of every stepper, prototype and predicate
     std::string type_prefix;      // of the standard integer type names
     std::string pointer_mark;     // between a pointer parameter's type and its name
@@ -51,6 +53,7 @@ class c_family_emitter : public emitter {
   virtual void emit_canonicalise(fragment& f) const = 0;
 
   const std::string& text_parameters() const { return spelling_.text_parameters; }
+  const std::string& text_length() const { return spelling_.text_length; }
   const std::string& step_linkage() const { return spelling_.linkage; }
   const std::string& type_prefix() const { return spelling_.type_prefix; }
   std::string pointer(std::string_view type, std::string_view name) const;
@@ -106,6 +109,16 @@ class c_family_emitter::fragment {
 
   void emit_prototypes();
   void emit_steppers();
+
+  // The tables layout: the tables, the bodies of the public accepts and (for
+  // a pattern that does not unify) encode, the canonicalising driver's body
+  // with a canonicaliser, and the rank and decoding functions.
+  bool tables() const { return context.layout == emit_layout::tables; }
+  void emit_tables();
+  void emit_accepts_by_tables();
+  void emit_encode_by_tables();
+  void emit_canonicalise_by_tables();
+  void emit_table_functions();
   void open_canonicalise();
   void declare_register(std::string_view initialiser);
   void keep_character(std::string_view expression);
@@ -130,6 +143,14 @@ class c_family_emitter::fragment {
   void mark_unused(const std::vector<std::pair<std::string, bool>>& parameters) const;
   step_spelling step_spelling_of() const;
   stepper_section stepper_section_of() const;
+  std::string table(std::string_view word) const;
+  const table_model& model();
+  std::optional<table_model> model_;
+  // The loop that ranks the characters of `text`, `length` long, leaving the
+  // row in `row` and the sum in `total`.
+  void emit_rank_loop(std::string_view text, std::string_view length);
+  // Copies the units of output `output` after `count` characters of the text.
+  void emit_output_copy(std::string_view output, std::string_view count);
 };
 
 }  // namespace velto::detail

@@ -22,7 +22,7 @@ std::string static_cast_of(std::string_view type, std::string_view expression) {
 }  // namespace
 
 cpp_emitter::cpp_emitter()
-    : c_family_emitter({std::string("'"), "std::string_view text", "inline", "std::", "* ", "& ", "", "", "/// ", "",
+    : c_family_emitter({std::string("'"), "std::string_view text", "text.size()", "inline", "std::", "* ", "& ", "", "", "/// ", "",
                         static_cast_of}) {}
 
 const cpp_emitter& cpp_emitter::instance() {
@@ -85,11 +85,15 @@ void cpp_emitter::emit_publics(fragment& f) const {
             "/// @param text The text to test.", "/// @returns Whether the zarn accepts it.",
             "inline bool " + f.accepts + "(std::string_view text)"});
   w.open_block();
-  w.line("int state = 0;");
-  w.line();
-  step_text::write_step_loop(w, "for (char c : text)", {}, "state = " + f.accept_step + "(state, static_cast<unsigned char>(c));", "return false;");
-  w.line();
-  w.line("return " + f.is_accepting + "(state);");
+  if (f.tables()) {
+    f.emit_accepts_by_tables();
+  } else {
+    w.line("int state = 0;");
+    w.line();
+    step_text::write_step_loop(w, "for (char c : text)", {}, "state = " + f.accept_step + "(state, static_cast<unsigned char>(c));", "return false;");
+    w.line();
+    w.line("return " + f.is_accepting + "(state);");
+  }
   w.close_block();
   w.line();
 
@@ -106,6 +110,8 @@ void cpp_emitter::emit_publics(fragment& f) const {
     else
       w.line("return length < 0 ? static_cast<" + vt + ">(0) : static_cast<" + vt + ">(" + f.rank +
              "(canonical, length));");
+  } else if (f.tables()) {
+    f.emit_encode_by_tables();
   } else {
     w.line("int state = 0;");
     w.line("std::uint64_t total = 0ULL;");
@@ -226,7 +232,9 @@ void cpp_emitter::emit_publics(fragment& f) const {
 void cpp_emitter::emit_canonicalise(fragment& f) const {
   code_writer& w = f.writer();
   f.open_canonicalise();
-  if (f.context.has_canonicaliser) {
+  if (f.context.has_canonicaliser && f.tables()) {
+    f.emit_canonicalise_by_tables();
+  } else if (f.context.has_canonicaliser) {
     f.emit_canonicalising_loop("{}", "for (char c : text)", "c", "static_cast<unsigned char>(c)", "length");
   } else {
     w.line("if (!" + f.accepts + "(text)) { return -1; }");

@@ -11,8 +11,8 @@
 namespace velto::detail {
 
 emit_context::emit_context(const compilation& source_, std::string name_, zarn_value_type value_type_,
-                           code_writer& writer_)
-    : source(source_), name(std::move(name_)), value_type(value_type_), writer(writer_) {
+                           code_writer& writer_, emit_layout layout_)
+    : source(source_), name(std::move(name_)), value_type(value_type_), layout(layout_), writer(writer_) {
   canonical_states = model_states(*source.canonical_map, true);
   if (source.canonicaliser) {
     has_canonicaliser = true;

@@ -55,11 +55,13 @@ struct tx_state_model {
 
 class emit_context {
  public:
-  emit_context(const compilation& source, std::string name, zarn_value_type value_type, code_writer& writer);
+  emit_context(const compilation& source, std::string name, zarn_value_type value_type, code_writer& writer,
+               emit_layout layout = emit_layout::switch_);
 
   const compilation& source;
   const std::string name;
   const zarn_value_type value_type;
+  const emit_layout layout;
   code_writer& writer;
   std::vector<state_model> states;            // acceptance
   std::vector<state_model> canonical_states;  // ranking, with counts

@@ -23,7 +23,10 @@ emitter::emitter(std::optional<std::string> block_open_, std::optional<std::stri
     : block_open(std::move(block_open_)), block_close(std::move(block_close_)) {}
 
 std::string emitter::emit(const compilation& source, std::string_view name, zarn_value_type value_type,
-                          std::string_view margin, std::string_view newline, std::string_view indent) const {
+                          std::string_view margin, std::string_view newline, std::string_view indent,
+                          emit_layout layout) const {
+  if (layout != emit_layout::switch_ && layout != emit_layout::tables)
+    throw std::invalid_argument("The layout is not one of the layouts of generated code.");
   if (!name.empty()) {
     std::string message;
     if (!try_validate_identifier(name, message)) throw std::invalid_argument(message);
@@ -33,7 +36,7 @@ std::string emitter::emit(const compilation& source, std::string_view name, zarn
     throw std::invalid_argument("This zarn encodes " + decimal(n) + " values, which does not fit the value type.");
   std::string result;
   code_writer writer(result, margin, indent, block_open, block_close, newline);
-  emit_context context(source, std::string(name), value_type, writer);
+  emit_context context(source, std::string(name), value_type, writer, layout);
   emit_fragment(context);
   return result;
 }

@@ -35,10 +35,11 @@ class emitter {
   emitter(const emitter&) = delete;
   emitter& operator=(const emitter&) = delete;
 
-  // The whole generated source; std::invalid_argument for a bad name or a
-  // value type that is unknown or too small.
+  // The whole generated source in the layout; std::invalid_argument for an
+  // unknown layout, a bad name or a value type that is unknown or too small.
   std::string emit(const compilation& source, std::string_view name, zarn_value_type value_type,
-                   std::string_view margin, std::string_view newline, std::string_view indent) const;
+                   std::string_view margin, std::string_view newline, std::string_view indent,
+                   emit_layout layout = emit_layout::switch_) const;
 
   virtual void emit_fragment(emit_context& context) const = 0;
   // Put between groups of three digits by grouped(); none means no grouping.
