@@ -2,12 +2,16 @@
 // number and BigInt spellings of values.
 #include "emit/javascript_emitter.hpp"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "compile/compilation.hpp"
 #include "emit/code_writer.hpp"
 #include "emit/emit_context.hpp"
 #include "emit/literal_text.hpp"
+#include "emit/table_model.hpp"
+#include "emit/table_text.hpp"
 #include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
@@ -34,6 +38,8 @@ class javascript_emitter::fragment {
       is_canonical_accepting_, decode_step_, canonical_step_, finish_canonical_;
   bool big_ = false;
   std::string zero_, one_, type_;
+  // What tells that an argument is not an integer of the value form at all.
+  std::string not_a_value_;
   // The hold buffer and canonical array passed to the canonicalising steps.
   std::string arguments_;
   bool hold_ = false;
@@ -53,6 +59,26 @@ class javascript_emitter::fragment {
   stepper_section stepper_section_of() const;
 
   std::string value_literal(std::uint64_t v) const;
+
+  // The tables layout.
+  bool tables() const { return context_.layout == emit_layout::tables; }
+  std::string table(const char* word) const { return camel(context_.name, word); }
+  void emit_tables();
+  // `body(code)` for each character of the text, `code` reading the one at
+  // `i`: a loop for strings and one for Uint8Arrays, which each stay simple.
+  void text_loops(const std::function<void(const std::string&)>& body);
+  // The column of character c in a machine's table, 1 for c from 128.
+  std::string column(const char* machine) const;
+  void emit_rank_step(const std::string& code);
+  void emit_output_copy(const std::string& output, const std::string& position, const std::string& code);
+  void emit_accepts_by_tables();
+  void emit_encode_by_tables();
+  void emit_support_by_tables();
+  std::optional<table_model> model_;
+  const table_model& model() {
+    if (!model_) model_.emplace(context_);
+    return *model_;
+  }
 };
 
 javascript_emitter::fragment::fragment(const javascript_emitter& generator, emit_context& context)
@@ -81,6 +107,7 @@ javascript_emitter::fragment::fragment(const javascript_emitter& generator, emit
   zero_ = big_ ? "0n" : "0";
   one_ = big_ ? "1n" : "1";
   type_ = big_ ? "bigint" : "number";
+  not_a_value_ = big_ ? "typeof value !== 'bigint'" : "!Number.isInteger(value)";
   hold_ = step_text::uses_hold_buffer(context);
   arguments_ = hold_ ? std::string(step_text::held) + ", canonical" : "canonical";
 }
@@ -91,8 +118,12 @@ std::string javascript_emitter::fragment::value_literal(std::uint64_t v) const {
 
 void javascript_emitter::fragment::emit() {
   emit_constants();
+  if (tables()) emit_tables();
   emit_publics();
-  emit_support();
+  if (tables())
+    emit_support_by_tables();
+  else
+    emit_support();
 }
 
 void javascript_emitter::fragment::emit_constants() {
@@ -115,7 +146,7 @@ void javascript_emitter::fragment::read_loop(const std::string& step, const std:
 }
 
 void javascript_emitter::fragment::range_check() {
-  w_.line("if (value < " + one_ + " || value > " + max_encoded_value_ + ") {");
+  w_.line("if (" + not_a_value_ + " || value < " + one_ + " || value > " + max_encoded_value_ + ") {");
   ++w_.level;
   w_.line("throw new RangeError('This zarn encodes the values 1 to " + decimal(context_.source.max_encoded_value()) +
           ".');");
@@ -134,12 +165,16 @@ void javascript_emitter::fragment::emit_publics() {
   w_.line(" */");
   w_.line("function " + accepts_ + "(text) {");
   ++w_.level;
-  w_.line(is_bytes);
-  w_.line("let state = 0;");
-  w_.line();
-  read_loop("state = " + accept_step_ + "(state, c);", "return false;", "");
-  w_.line();
-  w_.line("return " + is_accepting_ + "(state);");
+  if (tables()) {
+    emit_accepts_by_tables();
+  } else {
+    w_.line(is_bytes);
+    w_.line("let state = 0;");
+    w_.line();
+    read_loop("state = " + accept_step_ + "(state, c);", "return false;", "");
+    w_.line();
+    w_.line("return " + is_accepting_ + "(state);");
+  }
   function_end();
 
   w_.line("/** The encoded value of a string, or of the ASCII text in a Uint8Array, from 1 to the largest encoded "
@@ -153,6 +188,8 @@ void javascript_emitter::fragment::emit_publics() {
     w_.line("const canonical = " + canonicalise_ + "(text);");
     w_.line();
     w_.line("return canonical === null ? " + zero_ + " : " + rank_ + "(canonical);");
+  } else if (tables()) {
+    emit_encode_by_tables();
   } else {
     w_.line(is_bytes);
     w_.line("const acc = { total: " + zero_ + " };");
@@ -195,7 +232,7 @@ void javascript_emitter::fragment::emit_publics() {
   w_.line(" */");
   w_.line("function " + try_decode_ + "(value) {");
   ++w_.level;
-  w_.line("if (value < " + one_ + " || value > " + max_encoded_value_ + ") { return null; }");
+  w_.line("if (" + not_a_value_ + " || value < " + one_ + " || value > " + max_encoded_value_ + ") { return null; }");
   w_.line();
   w_.line("return String.fromCharCode.apply(null, " + decode_core_ + "(value));");
   function_end();
@@ -322,6 +359,167 @@ stepper_section javascript_emitter::fragment::stepper_section_of() const {
   section.is_accepting = is_accepting_;
   section.is_canonical_accepting = is_canonical_accepting_;
   return section;
+}
+
+void javascript_emitter::fragment::emit_tables() {
+  for (const table_listing& t : table_text::tables_of(model(), context_.has_canonicaliser, 128)) {
+    std::string array;
+    std::vector<std::string> numbers;
+    if (t.is_signed()) {
+      array = "Int8Array";
+      numbers = t.numbers();
+    } else if (t.running && big_) {
+      array = "BigUint64Array";
+      numbers = t.numbers("n", 0);
+    } else {
+      array = t.bits == 64 ? "Float64Array" : "Uint" + std::to_string(t.bits) + "Array";
+      numbers = t.numbers();
+    }
+    w_.line("/** " + t.comment + " */");
+    w_.line("const " + table(t.word.c_str()) + " = new " + array + "([");
+    ++w_.level;
+    table_text::write_numbers(w_, numbers, t.per_line);
+    --w_.level;
+    w_.line("]);");
+    w_.line();
+  }
+}
+
+void javascript_emitter::fragment::text_loops(const std::function<void(const std::string&)>& body) {
+  w_.open("if (typeof text === 'string')");
+  w_.open("for (let i = 0; i < text.length; i++)");
+  body("text.charCodeAt");
+  w_.close();
+  --w_.level;
+  w_.open("} else");
+  w_.open("for (let i = 0; i < text.length; i++)");
+  body("");
+  w_.close();
+  w_.close();
+}
+
+std::string javascript_emitter::fragment::column(const char* machine) const {
+  return "(c < 128 ? " + table((std::string(machine) + "Columns").c_str()) + "[c] : 1)";
+}
+
+void javascript_emitter::fragment::emit_accepts_by_tables() {
+  const char* machine = context_.has_canonicaliser ? "Accept" : "Rank";
+  const std::string next = table((std::string(machine) + "Next").c_str());
+  const std::uint64_t start = context_.has_canonicaliser ? model().acceptor.start : model().ranker.start;
+  w_.line("let row = " + std::to_string(start) + ";");
+  w_.line();
+  text_loops([&](const std::string& code) {
+    w_.line("const c = " + (code.empty() ? std::string("text[i]") : code + "(i)") + ";");
+    w_.line("row = " + next + "[row + " + column(machine) + "];");
+  });
+  w_.line();
+  w_.line("return " + next + "[row] !== 0;");
+}
+
+void javascript_emitter::fragment::emit_rank_step(const std::string& read) {
+  w_.line("const c = " + read + ";");
+  w_.line("const cell = row + " + column("Rank") + ";");
+  w_.line();
+  w_.line("row = " + table("RankNext") + "[cell];");
+  const std::string offset = table("RankOffsets") + "[c & 127]";
+  w_.line("total += " + table("RankBase") + "[cell] + " + table("RankMultiplier") + "[cell] * " +
+          (big_ ? "BigInt(" + offset + ")" : offset) + ";");
+}
+
+void javascript_emitter::fragment::emit_encode_by_tables() {
+  w_.line("let row = " + std::to_string(model().ranker.start) + ";");
+  w_.line("let total = " + zero_ + ";");
+  w_.line();
+  text_loops([&](const std::string& code) { emit_rank_step(code.empty() ? "text[i]" : code + "(i)"); });
+  w_.line();
+  w_.line("return " + table("RankNext") + "[row] !== 0 ? total + " + one_ + " : " + zero_ + ";");
+}
+
+void javascript_emitter::fragment::emit_output_copy(const std::string& output, const std::string& position,
+                                                    const std::string& code) {
+  const std::string begin = table("OutputBegin");
+  // A unit -1 - age copies the character age places before the last one read.
+  const std::string at = position + " + unit";
+  std::string copy = code.empty() ? "text[" + at + "]" : code + "(" + at + ")";
+  if (model().canonicaliser.reaches_before_start) copy = "(" + at + " >= 0 ? " + copy + " : 0)";
+  w_.open("for (let k = " + begin + "[" + output + "], end = " + begin + "[" + output + " + 1]; k < end; k++)");
+  w_.line("const unit = " + table("OutputUnits") + "[k];");
+  w_.line();
+  w_.line("canonical.push(unit >= 0 ? unit : " + copy + ");");
+  w_.close();
+}
+
+void javascript_emitter::fragment::emit_support_by_tables() {
+  const std::uint64_t rank_start = model().ranker.start;
+  if (context_.has_canonicaliser) {
+    const std::string next = table("CanonicalNext");
+    const std::string output = table("CanonicalOutput");
+    w_.line("/** The code points of the canonical form of a string, or of the ASCII text in a Uint8Array, or null "
+            "where it is invalid. */");
+    w_.open("function " + canonicalise_ + "(text)");
+    w_.line("const canonical = [];");
+    w_.line("let row = " + std::to_string(model().canonicaliser.start) + ";");
+    w_.line();
+    text_loops([&](const std::string& code) {
+      w_.line("const c = " + (code.empty() ? std::string("text[i]") : code + "(i)") + ";");
+      w_.line("const cell = row + " + column("Canonical") + ";");
+      w_.line();
+      w_.line("row = " + next + "[cell];");
+      emit_output_copy(output + "[cell]", "i + 1", code);
+    });
+    w_.line();
+    w_.line("if (" + next + "[row] === 0) { return null; }");
+    w_.line();
+    w_.line("const code = typeof text === 'string' ? (at) => text.charCodeAt(at) : (at) => text[at];");
+    emit_output_copy(output + "[row]", "text.length", "code");
+    w_.line();
+    w_.line("return canonical;");
+    function_end();
+
+    w_.line("/** The rank of a canonical string, as code points, within the canonical language, or zero where it is "
+            "not in it. */");
+    w_.open("function " + rank_ + "(codes)");
+    w_.line("let row = " + std::to_string(rank_start) + ";");
+    w_.line("let total = " + zero_ + ";");
+    w_.line();
+    w_.open("for (let i = 0; i < codes.length; i++)");
+    emit_rank_step("codes[i]");
+    w_.close();
+    w_.line();
+    w_.line("return " + table("RankNext") + "[row] !== 0 ? total + " + one_ + " : " + zero_ + ";");
+    function_end();
+  }
+
+  const std::string first = table("DecodeFirst");
+  const std::string width = table("PieceWidth");
+  const std::string count = table("PieceCount");
+  const std::string index = big_ ? "Number((remaining - 1n) / " + count + "[piece])"
+                                 : "Math.floor((remaining - 1) / " + count + "[piece])";
+  w_.line("/** The code points of an encoded value already checked against the largest one. */");
+  w_.open("function " + decode_core_ + "(value)");
+  w_.line("const codes = [];");
+  w_.line("let remaining = value;");
+  w_.line("let state = 0;");
+  w_.line();
+  w_.open("for (;;)");
+  w_.line("let piece = " + first + "[state];");
+  w_.line("const end = " + first + "[state + 1];");
+  w_.line();
+  w_.open("if (" + table("DecodeAccepting") + "[state] !== 0)");
+  w_.line("if (remaining === " + one_ + ") { return codes; }");
+  w_.line();
+  w_.line("remaining -= " + one_ + ";");
+  w_.close();
+  w_.line();
+  w_.line("if (piece === end) { return codes; }");
+  w_.line();
+  w_.line("while (piece + 1 < end && remaining > " + width + "[piece]) { remaining -= " + width + "[piece++]; }");
+  w_.line();
+  w_.line("codes.push(" + table("PieceCharacter") + "[piece] + " + index + ");");
+  w_.line("remaining = ((remaining - " + one_ + ") % " + count + "[piece]) + " + one_ + ";");
+  w_.line("state = " + table("PieceTarget") + "[piece];");
+  w_.close();
+  w_.close();
 }
 
 javascript_emitter::javascript_emitter() : emitter(std::nullopt, std::nullopt) {}
