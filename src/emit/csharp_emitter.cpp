@@ -1,6 +1,7 @@
 // C# generation: the member templates, their order and C#'s literals.
 #include "emit/csharp_emitter.hpp"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "emit/code_writer.hpp"
 #include "emit/emit_context.hpp"
 #include "emit/literal_text.hpp"
+#include "emit/table_model.hpp"
+#include "emit/table_text.hpp"
 #include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
@@ -86,6 +89,22 @@ class csharp_emitter::fragment {
   void emit_canonicalise(const span_kind& kind);
   step_spelling step_spelling_of() const;
   stepper_section stepper_section_of() const;
+
+  // The tables layout.
+  bool tables() const { return context_.layout == emit_layout::tables; }
+  std::string table(const std::string& word) const { return context_.name + word; }
+  std::string column(const std::string& machine, std::string_view character) const;
+  void emit_accepts_by_tables(const span_kind& kind);
+  void emit_rank_step(std::string_view character);
+  void emit_encode_by_tables(const span_kind& kind);
+  void emit_output_copy(const span_kind& kind, const std::string& output, const std::string& position);
+  void emit_canonicalise_by_tables(const span_kind& kind);
+  void emit_table_functions();
+  std::optional<table_model> model_;
+  const table_model& model() {
+    if (!model_) model_.emplace(context_);
+    return *model_;
+  }
 };
 
 csharp_emitter::fragment::fragment(const csharp_emitter& generator, emit_context& context)
@@ -188,9 +207,16 @@ void csharp_emitter::fragment::emit_accepts(const span_kind& kind) {
   w_.line("/// <returns>Whether the zarn accepts it.</returns>");
   w_.line("public static bool " + accepts_ + "(" + std::string(kind.span) + " text)");
   w_.open_block();
+  if (tables()) {
+    emit_accepts_by_tables(kind);
+    member_end();
+    return;
+  }
   w_.line("int state = 0;");
   w_.line();
-  step_text::write_step_loop(w_, kind.loop, {}, "state = " + accept_step_ + "(state, " + std::string(kind.character) + ");", "return false;");
+  step_text::write_step_loop(w_, kind.loop, {},
+                             "state = " + accept_step_ + "(state, " + std::string(kind.character) + ");",
+                             "return false;");
   w_.line();
   w_.line("return " + is_accepting_ + "(state);");
   member_end();
@@ -217,11 +243,15 @@ void csharp_emitter::fragment::emit_encode(const span_kind& kind) {
       w_.line("return length < 0 ? 0UL : " + rank_ + "(canonical.Slice(0, length));");
     else
       w_.line("return length < 0 ? (" + type_ + ")0 : (" + type_ + ")" + rank_ + "(canonical.Slice(0, length));");
+  } else if (tables()) {
+    emit_encode_by_tables(kind);
   } else {
     w_.line("int state = 0;");
     w_.line("ulong total = 0UL;");
     w_.line();
-    step_text::write_step_loop(w_, kind.loop, {}, "state = " + encode_step_ + "(state, " + std::string(kind.character) + ", ref total);", "return " + zero_ + ";");
+    step_text::write_step_loop(w_, kind.loop, {},
+                               "state = " + encode_step_ + "(state, " + std::string(kind.character) + ", ref total);",
+                               "return " + zero_ + ";");
     w_.line();
     if (type_ == "ulong")
       w_.line("return " + is_accepting_ + "(state) ? total + 1UL : 0UL;");
@@ -495,6 +525,11 @@ void csharp_emitter::fragment::emit_canonicalise(const span_kind& kind) {
     member_end();
     return;
   }
+  if (tables()) {
+    emit_canonicalise_by_tables(kind);
+    member_end();
+    return;
+  }
   const std::string h(step_text::held);
   if (hold_)
     w_.line(std::string(char_buffer) + " " + h + " = stackalloc char[" + std::to_string(context_.depth) + "];");
@@ -514,6 +549,10 @@ void csharp_emitter::fragment::emit_canonicalise(const span_kind& kind) {
 void csharp_emitter::fragment::emit_steppers() {
   emit_canonicalise(chars_kind);
   emit_canonicalise(bytes_kind);
+  if (tables()) {
+    emit_table_functions();
+    return;
+  }
   const std::string chars(char_buffer);
   if (context_.has_canonicaliser) {
     w_.line("/// <summary>The rank of a canonical string within the canonical language, or zero where it is not in "
@@ -601,6 +640,157 @@ stepper_section csharp_emitter::fragment::stepper_section_of() const {
   section.is_canonical_accepting = is_canonical_accepting_;
   section.blank_before_finish = false;
   return section;
+}
+
+std::string csharp_emitter::fragment::column(const std::string& machine, std::string_view character) const {
+  const std::string c(character);
+  return "(" + c + " < 128 ? " + table(machine + "Columns") + "[" + c + "] : 1)";
+}
+
+void csharp_emitter::fragment::emit_accepts_by_tables(const span_kind& kind) {
+  const std::string machine = context_.has_canonicaliser ? "Accept" : "Rank";
+  const std::uint64_t start = context_.has_canonicaliser ? model().acceptor.start : model().ranker.start;
+  const std::string next = table(machine + "Next");
+  const std::string character = kind.bytes ? "b" : "c";
+  w_.line("int row = " + std::to_string(start) + ";");
+  w_.line();
+  w_.open(std::string(kind.loop));
+  w_.line("row = " + next + "[row + " + column(machine, character) + "];");
+  w_.close();
+  w_.line();
+  w_.line("return " + next + "[row] != 0;");
+}
+
+void csharp_emitter::fragment::emit_rank_step(std::string_view character) {
+  const std::string c(character);
+  w_.line("int cell = row + " + column("Rank", c) + ";");
+  w_.line();
+  w_.line("row = " + table("RankNext") + "[cell];");
+  w_.line("total += " + table("RankBase") + "[cell] + (ulong)" + table("RankMultiplier") + "[cell] * " +
+          table("RankOffsets") + "[" + c + " & 127];");
+}
+
+void csharp_emitter::fragment::emit_encode_by_tables(const span_kind& kind) {
+  w_.line("int row = " + std::to_string(model().ranker.start) + ";");
+  w_.line("ulong total = 0UL;");
+  w_.line();
+  w_.open(std::string(kind.loop));
+  emit_rank_step(kind.bytes ? "b" : "c");
+  w_.close();
+  w_.line();
+  const std::string accepted = table("RankNext") + "[row] != 0";
+  if (type_ == "ulong")
+    w_.line("return " + accepted + " ? total + 1UL : 0UL;");
+  else
+    w_.line("return " + accepted + " ? (" + type_ + ")(total + 1UL) : (" + type_ + ")0;");
+}
+
+void csharp_emitter::fragment::emit_output_copy(const span_kind& kind, const std::string& output,
+                                                const std::string& position) {
+  const std::string begin = table("OutputBegin");
+  // A unit -1 - age copies the character age places before the last one read.
+  const std::string at = position + " + unit";
+  std::string copy = std::string(kind.bytes ? "(char)" : "") + "text[" + at + "]";
+  if (model().canonicaliser.reaches_before_start) copy = "(" + at + " >= 0 ? " + copy + " : '\\0')";
+  w_.open("for (int k = " + begin + "[" + output + "]; k < " + begin + "[" + output + " + 1]; ++k)");
+  w_.line("int unit = " + table("OutputUnits") + "[k];");
+  w_.line();
+  w_.line("canonical[length++] = unit >= 0 ? (char)unit : " + copy + ";");
+  w_.close();
+}
+
+void csharp_emitter::fragment::emit_canonicalise_by_tables(const span_kind& kind) {
+  const std::string next = table("CanonicalNext");
+  const std::string output = table("CanonicalOutput");
+  w_.line("int row = " + std::to_string(model().canonicaliser.start) + ";");
+  w_.line("int length = 0;");
+  w_.line();
+  w_.open("for (int i = 0; i < text.Length; ++i)");
+  w_.line(std::string(kind.bytes ? "char c = (char)text[i];" : "char c = text[i];"));
+  w_.line("int cell = row + " + column("Canonical", "c") + ";");
+  w_.line();
+  w_.line("row = " + next + "[cell];");
+  emit_output_copy(kind, output + "[cell]", "i + 1");
+  w_.close();
+  w_.line();
+  w_.line("if (" + next + "[row] == 0) { return -1; }");
+  w_.line();
+  emit_output_copy(kind, output + "[row]", "text.Length");
+  w_.line();
+  w_.line("return length;");
+}
+
+void csharp_emitter::fragment::emit_table_functions() {
+  const std::string chars(char_buffer);
+  if (context_.has_canonicaliser) {
+    w_.line("/// <summary>The rank of a canonical string within the canonical language, or zero where it is not in "
+            "it.</summary>");
+    w_.line("static ulong " + rank_ + "(" + std::string(char_span) + " canonical)");
+    w_.open_block();
+    w_.line("int row = " + std::to_string(model().ranker.start) + ";");
+    w_.line("ulong total = 0UL;");
+    w_.line();
+    w_.open("foreach (char c in canonical)");
+    emit_rank_step("c");
+    w_.close();
+    w_.line();
+    w_.line("return " + table("RankNext") + "[row] != 0 ? total + 1UL : 0UL;");
+    member_end();
+  }
+  const std::string first = table("DecodeFirst");
+  const std::string width = table("PieceWidth");
+  const std::string count = table("PieceCount");
+  w_.line("/// <summary>Writes the string of a value that was already checked against <see cref=\"" +
+          max_encoded_value_ + "\"/>, and returns its length.</summary>");
+  w_.line("static int " + decode_core_ + "(ulong value, " + chars + " destination)");
+  w_.open_block();
+  w_.line("ulong remaining = value;");
+  w_.line("int state = 0;");
+  w_.line("int length = 0;");
+  w_.line();
+  w_.open("for (;;)");
+  w_.line("int piece = " + first + "[state];");
+  w_.line("int end = " + first + "[state + 1];");
+  w_.line();
+  w_.open("if (" + table("DecodeAccepting") + "[state] != 0)");
+  w_.line("if (remaining == 1UL) { return length; }");
+  w_.line();
+  w_.line("remaining -= 1UL;");
+  w_.close();
+  w_.line();
+  w_.line("if (piece == end) { return length; }");
+  w_.line();
+  w_.line("while (piece + 1 < end && remaining > " + width + "[piece]) { remaining -= " + width + "[piece++]; }");
+  w_.line();
+  w_.line("destination[length++] = (char)(" + table("PieceCharacter") + "[piece] + (remaining - 1UL) / " + count +
+          "[piece]);");
+  w_.line("remaining = (remaining - 1UL) % " + count + "[piece] + 1UL;");
+  w_.line("state = " + table("PieceTarget") + "[piece];");
+  w_.close();
+  w_.close_block();
+  w_.line();
+
+  const std::vector<table_listing> listings = table_text::tables_of(model(), context_.has_canonicaliser, 128);
+  for (const table_listing& t : listings) {
+    if (&t != &listings.front()) w_.line();
+    std::string type;
+    if (t.is_signed())
+      type = "sbyte";
+    else if (t.bits == 8)
+      type = "byte";
+    else if (t.bits == 16)
+      type = "ushort";
+    else if (t.bits == 32)
+      type = t.running ? "uint" : "int";
+    else
+      type = "ulong";
+    w_.line("/// <summary>" + t.comment + "</summary>");
+    w_.line("static global::System.ReadOnlySpan<" + type + "> " + table(t.word) + " => new " + type + "[]");
+    w_.open_block();
+    table_text::write_numbers(w_, t.numbers(), t.per_line);
+    --w_.level;
+    w_.line("};");
+  }
 }
 
 csharp_emitter::csharp_emitter() : emitter(std::string("{"), std::string("}")) {}
