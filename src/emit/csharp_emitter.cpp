@@ -100,6 +100,8 @@ class csharp_emitter::fragment {
   void emit_output_copy(const span_kind& kind, const std::string& output, const std::string& position);
   void emit_canonicalise_by_tables(const span_kind& kind);
   void emit_table_functions();
+  // The head of the decoding core and its running values, in both layouts.
+  void open_decode_core();
   std::optional<table_model> model_;
   const table_model& model() {
     if (!model_) model_.emplace(context_);
@@ -567,14 +569,7 @@ void csharp_emitter::fragment::emit_steppers() {
     w_.line("return " + is_canonical_accepting_ + "(state) ? total + 1UL : 0UL;");
     member_end();
   }
-  w_.line("/// <summary>Writes the string of a value that was already checked against <see cref=\"" +
-          max_encoded_value_ + "\"/>, and returns its length.</summary>");
-  w_.line("static int " + decode_core_ + "(ulong value, " + chars + " destination)");
-  w_.open_block();
-  w_.line("ulong remaining = value;");
-  w_.line("int state = 0;");
-  w_.line("int length = 0;");
-  w_.line();
+  open_decode_core();
   w_.line("while (state >= 0)");
   w_.open_block();
   w_.line("state = " + decode_step_ + "(state, ref remaining, destination, ref length);");
@@ -720,6 +715,17 @@ void csharp_emitter::fragment::emit_canonicalise_by_tables(const span_kind& kind
   w_.line("return length;");
 }
 
+void csharp_emitter::fragment::open_decode_core() {
+  w_.line("/// <summary>Writes the string of a value that was already checked against <see cref=\"" +
+          max_encoded_value_ + "\"/>, and returns its length.</summary>");
+  w_.line("static int " + decode_core_ + "(ulong value, " + std::string(char_buffer) + " destination)");
+  w_.open_block();
+  w_.line("ulong remaining = value;");
+  w_.line("int state = 0;");
+  w_.line("int length = 0;");
+  w_.line();
+}
+
 void csharp_emitter::fragment::emit_table_functions() {
   const std::string chars(char_buffer);
   if (context_.has_canonicaliser) {
@@ -740,14 +746,7 @@ void csharp_emitter::fragment::emit_table_functions() {
   const std::string first = table("DecodeFirst");
   const std::string width = table("PieceWidth");
   const std::string count = table("PieceCount");
-  w_.line("/// <summary>Writes the string of a value that was already checked against <see cref=\"" +
-          max_encoded_value_ + "\"/>, and returns its length.</summary>");
-  w_.line("static int " + decode_core_ + "(ulong value, " + chars + " destination)");
-  w_.open_block();
-  w_.line("ulong remaining = value;");
-  w_.line("int state = 0;");
-  w_.line("int length = 0;");
-  w_.line();
+  open_decode_core();
   w_.open("for (;;)");
   w_.line("int piece = " + first + "[state];");
   w_.line("int end = " + first + "[state + 1];");
