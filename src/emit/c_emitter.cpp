@@ -129,7 +129,9 @@ void c_emitter::emit_publics(fragment& f) const {
   comment(w, "The encoded value of text: from 1 to " + f.max_encoded_value + ", or zero where the text is invalid.");
   w.line("static inline " + vt + " " + f.encode + "(const char *text, size_t text_length)");
   w.open_block();
-  if (f.context.has_canonicaliser) {
+  if (f.encodes_by_tables()) {
+    f.emit_encode_by_tables();
+  } else if (f.context.has_canonicaliser) {
     w.line("char canonical[" + buffer_size + "] = { 0 };");
     w.line("int length = " + f.canonicalise + "(text, text_length, canonical);");
     w.line();
@@ -137,8 +139,6 @@ void c_emitter::emit_publics(fragment& f) const {
       w.line("return length < 0 ? 0ULL : " + f.rank + "(canonical, length);");
     else
       w.line("return length < 0 ? (" + vt + ")0 : (" + vt + ")" + f.rank + "(canonical, length);");
-  } else if (f.tables()) {
-    f.emit_encode_by_tables();
   } else {
     w.line("int state = 0;");
     w.line("uint64_t total = 0ULL;");

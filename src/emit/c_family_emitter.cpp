@@ -216,7 +216,7 @@ void c_family_emitter::fragment::emit_prototypes() {
                                         "functions."
                                       : "The steppers, which are defined below the public functions.");
   writer().line(linkage + " int " + canonicalise + "(" + canonicalise_parameters() + ");");
-  if (context.has_canonicaliser)
+  if (context.has_canonicaliser && !(tables() && model().encoder))
     writer().line(linkage + " " + generator.uint64() + " " + rank + "(" + rank_parameters() + ");");
   writer().line(linkage + " int " + decode_core + "(" + decode_core_parameters() + ");");
   if (tables()) {
@@ -504,20 +504,55 @@ void c_family_emitter::fragment::emit_accepts_by_tables() {
   w.line("return " + next + "[row] != 0;");
 }
 
+bool c_family_emitter::fragment::encodes_by_tables() {
+  return tables() && (!context.has_canonicaliser || model().encoder.has_value());
+}
+
 void c_family_emitter::fragment::emit_encode_by_tables() {
   code_writer& w = writer();
   const c_family_emitter& g = generator;
-  w.line(g.type_prefix() + "size_t row = " + std::to_string(model().ranker.start) + ";");
-  w.line(g.uint64() + " total = 0ULL;");
+  const std::string u64 = g.uint64();
+  std::string result = "total + 1ULL";
+  std::string accepted = table("RankNext") + "[row] != 0";
+  if (!model().encoder) {
+    w.line(g.type_prefix() + "size_t row = " + std::to_string(model().ranker.start) + ";");
+    w.line(u64 + " total = 0ULL;");
+    w.line();
+    emit_rank_loop("text", g.text_length());
+  } else {
+    // The distances of the last characters read from their canonical
+    // classes' first characters, the newest first.
+    const encode_rows& e = *model().encoder;
+    const std::string size = g.type_prefix() + "size_t";
+    std::string step = table("EncodeBase") + "[cell]", end = table("EncodeBase") + "[row]";
+    for (std::size_t a = 0; a < e.used_ages; ++a) {
+      const std::string m = table("EncodeMultiplier" + std::to_string(a));
+      step += " + " + g.cast(u64, m + "[cell]") + " * distance" + std::to_string(a);
+      end += " + " + g.cast(u64, m + "[row]") + " * distance" + std::to_string(a);
+    }
+    w.line(size + " row = " + std::to_string(e.start) + ";");
+    w.line(u64 + " total = 0ULL;");
+    for (std::size_t a = 0; a < e.used_ages; ++a) w.line(u64 + " distance" + std::to_string(a) + " = 0ULL;");
+    w.line();
+    w.open("for (" + size + " i = 0; i < " + g.text_length() + "; ++i)");
+    w.line("const unsigned char c = " + g.cast("unsigned char", "text[i]") + ";");
+    w.line("const " + size + " cell = row + " + table("EncodeColumns") + "[c];");
+    w.line();
+    for (std::size_t a = e.used_ages; a-- > 1;)
+      w.line("distance" + std::to_string(a) + " = distance" + std::to_string(a - 1) + ";");
+    w.line("distance0 = " + table("RankOffsets") + "[c];");
+    w.line("row = " + table("EncodeNext") + "[cell];");
+    w.line("total += " + step + ";");
+    w.close();
+    result = "total + " + end;
+    accepted = table("EncodeNext") + "[row] != 0";
+  }
   w.line();
-  emit_rank_loop("text", g.text_length());
-  w.line();
-  const std::string accepted = table("RankNext") + "[row] != 0";
   if (is_64_bit)
-    w.line("return " + accepted + " ? total + 1ULL : 0ULL;");
+    w.line("return " + accepted + " ? " + result + " : 0ULL;");
   else
-    w.line("return " + accepted + " ? " + g.cast(value_type_name, "total + 1ULL") + " : " +
-           g.cast(value_type_name, "0") + ";");
+    w.line("return " + accepted + " ? " + g.cast(value_type_name, result) + " : " + g.cast(value_type_name, "0") +
+           ";");
 }
 
 void c_family_emitter::fragment::emit_output_copy(std::string_view output, std::string_view count) {
@@ -568,7 +603,7 @@ void c_family_emitter::fragment::emit_table_functions() {
   const std::string u64 = g.uint64();
   const std::string size = g.type_prefix() + "size_t";
   const std::string linkage = g.step_linkage();
-  if (context.has_canonicaliser) {
+  if (context.has_canonicaliser && !model().encoder) {
     g.comment(w, "The rank of a canonical string within the canonical language, or zero where it is not in it.");
     w.line(linkage + " " + u64 + " " + rank + "(" + rank_parameters() + ")");
     w.open_block();

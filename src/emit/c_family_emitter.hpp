@@ -116,6 +116,8 @@ class c_family_emitter::fragment {
   bool tables() const { return context.layout == emit_layout::tables; }
   void emit_tables();
   void emit_accepts_by_tables();
+  // Whether encode walks tables itself rather than canonicalising and ranking.
+  bool encodes_by_tables();
   void emit_encode_by_tables();
   void emit_canonicalise_by_tables();
   void emit_table_functions();

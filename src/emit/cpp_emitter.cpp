@@ -101,7 +101,9 @@ void cpp_emitter::emit_publics(fragment& f) const {
             "/// @returns The encoded value, from 1 to " + f.max_encoded_value + ", or zero where the text is invalid.",
             "inline " + vt + " " + f.encode + "(std::string_view text)"});
   w.open_block();
-  if (f.context.has_canonicaliser) {
+  if (f.encodes_by_tables()) {
+    f.emit_encode_by_tables();
+  } else if (f.context.has_canonicaliser) {
     w.line("char canonical[" + (f.context.max_length == 0 ? s("1") : f.max_length) + "] = {};");
     w.line("int length = " + f.canonicalise + "(text, canonical);");
     w.line();
@@ -110,8 +112,6 @@ void cpp_emitter::emit_publics(fragment& f) const {
     else
       w.line("return length < 0 ? static_cast<" + vt + ">(0) : static_cast<" + vt + ">(" + f.rank +
              "(canonical, length));");
-  } else if (f.tables()) {
-    f.emit_encode_by_tables();
   } else {
     w.line("int state = 0;");
     w.line("std::uint64_t total = 0ULL;");

@@ -237,7 +237,9 @@ void csharp_emitter::fragment::emit_encode(const span_kind& kind) {
           what + " is invalid.</returns>");
   w_.line("public static " + type_ + " " + encode_ + "(" + std::string(kind.span) + " text)");
   w_.open_block();
-  if (context_.has_canonicaliser) {
+  if (tables() && (!context_.has_canonicaliser || model().encoder)) {
+    emit_encode_by_tables(kind);
+  } else if (context_.has_canonicaliser) {
     w_.line(std::string(char_buffer) + " canonical = stackalloc char[" + max_length_ + "];");
     w_.line("int length = " + canonicalise_ + "(text, canonical);");
     w_.line();
@@ -245,8 +247,6 @@ void csharp_emitter::fragment::emit_encode(const span_kind& kind) {
       w_.line("return length < 0 ? 0UL : " + rank_ + "(canonical.Slice(0, length));");
     else
       w_.line("return length < 0 ? (" + type_ + ")0 : (" + type_ + ")" + rank_ + "(canonical.Slice(0, length));");
-  } else if (tables()) {
-    emit_encode_by_tables(kind);
   } else {
     w_.line("int state = 0;");
     w_.line("ulong total = 0UL;");
@@ -666,18 +666,47 @@ void csharp_emitter::fragment::emit_rank_step(std::string_view character) {
 }
 
 void csharp_emitter::fragment::emit_encode_by_tables(const span_kind& kind) {
-  w_.line("int row = " + std::to_string(model().ranker.start) + ";");
-  w_.line("ulong total = 0UL;");
+  const std::string character = kind.bytes ? "b" : "c";
+  std::string result = "total + 1UL";
+  std::string accepted = table("RankNext") + "[row] != 0";
+  if (!model().encoder) {
+    w_.line("int row = " + std::to_string(model().ranker.start) + ";");
+    w_.line("ulong total = 0UL;");
+    w_.line();
+    w_.open(std::string(kind.loop));
+    emit_rank_step(character);
+    w_.close();
+  } else {
+    // The distances of the last characters read from their canonical
+    // classes' first characters, the newest first.
+    const encode_rows& e = *model().encoder;
+    std::string step = table("EncodeBase") + "[cell]", end = table("EncodeBase") + "[row]";
+    for (std::size_t a = 0; a < e.used_ages; ++a) {
+      const std::string m = table("EncodeMultiplier" + std::to_string(a));
+      step += " + (ulong)" + m + "[cell] * distance" + std::to_string(a);
+      end += " + (ulong)" + m + "[row] * distance" + std::to_string(a);
+    }
+    w_.line("int row = " + std::to_string(e.start) + ";");
+    w_.line("ulong total = 0UL;");
+    for (std::size_t a = 0; a < e.used_ages; ++a) w_.line("ulong distance" + std::to_string(a) + " = 0UL;");
+    w_.line();
+    w_.open(std::string(kind.loop));
+    w_.line("int cell = row + " + column("Encode", character) + ";");
+    w_.line();
+    for (std::size_t a = e.used_ages; a-- > 1;)
+      w_.line("distance" + std::to_string(a) + " = distance" + std::to_string(a - 1) + ";");
+    w_.line("distance0 = " + table("RankOffsets") + "[" + character + " & 127];");
+    w_.line("row = " + table("EncodeNext") + "[cell];");
+    w_.line("total += " + step + ";");
+    w_.close();
+    result = "total + " + end;
+    accepted = table("EncodeNext") + "[row] != 0";
+  }
   w_.line();
-  w_.open(std::string(kind.loop));
-  emit_rank_step(kind.bytes ? "b" : "c");
-  w_.close();
-  w_.line();
-  const std::string accepted = table("RankNext") + "[row] != 0";
   if (type_ == "ulong")
-    w_.line("return " + accepted + " ? total + 1UL : 0UL;");
+    w_.line("return " + accepted + " ? " + result + " : 0UL;");
   else
-    w_.line("return " + accepted + " ? (" + type_ + ")(total + 1UL) : (" + type_ + ")0;");
+    w_.line("return " + accepted + " ? (" + type_ + ")(" + result + ") : (" + type_ + ")0;");
 }
 
 void csharp_emitter::fragment::emit_output_copy(const span_kind& kind, const std::string& output,
@@ -727,8 +756,7 @@ void csharp_emitter::fragment::open_decode_core() {
 }
 
 void csharp_emitter::fragment::emit_table_functions() {
-  const std::string chars(char_buffer);
-  if (context_.has_canonicaliser) {
+  if (context_.has_canonicaliser && !model().encoder) {
     w_.line("/// <summary>The rank of a canonical string within the canonical language, or zero where it is not in "
             "it.</summary>");
     w_.line("static ulong " + rank_ + "(" + std::string(char_span) + " canonical)");

@@ -184,12 +184,12 @@ void javascript_emitter::fragment::emit_publics() {
   w_.line(" */");
   w_.line("function " + encode_ + "(text) {");
   ++w_.level;
-  if (context_.has_canonicaliser) {
+  if (tables() && (!context_.has_canonicaliser || model().encoder)) {
+    emit_encode_by_tables();
+  } else if (context_.has_canonicaliser) {
     w_.line("const canonical = " + canonicalise_ + "(text);");
     w_.line();
     w_.line("return canonical === null ? " + zero_ + " : " + rank_ + "(canonical);");
-  } else if (tables()) {
-    emit_encode_by_tables();
   } else {
     w_.line(is_bytes);
     w_.line("const acc = { total: " + zero_ + " };");
@@ -427,12 +427,41 @@ void javascript_emitter::fragment::emit_rank_step(const std::string& read) {
 }
 
 void javascript_emitter::fragment::emit_encode_by_tables() {
-  w_.line("let row = " + std::to_string(model().ranker.start) + ";");
+  if (!model().encoder) {
+    w_.line("let row = " + std::to_string(model().ranker.start) + ";");
+    w_.line("let total = " + zero_ + ";");
+    w_.line();
+    text_loops([&](const std::string& code) { emit_rank_step(code.empty() ? "text[i]" : code + "(i)"); });
+    w_.line();
+    w_.line("return " + table("RankNext") + "[row] !== 0 ? total + " + one_ + " : " + zero_ + ";");
+    return;
+  }
+  // The distances of the last characters read from their canonical classes'
+  // first characters, the newest first.
+  const encode_rows& e = *model().encoder;
+  std::string step = table("EncodeBase") + "[cell]", end = table("EncodeBase") + "[row]";
+  for (std::size_t a = 0; a < e.used_ages; ++a) {
+    const std::string m = table(("EncodeMultiplier" + std::to_string(a)).c_str());
+    step += " + " + m + "[cell] * distance" + std::to_string(a);
+    end += " + " + m + "[row] * distance" + std::to_string(a);
+  }
+  w_.line("let row = " + std::to_string(e.start) + ";");
   w_.line("let total = " + zero_ + ";");
+  for (std::size_t a = 0; a < e.used_ages; ++a) w_.line("let distance" + std::to_string(a) + " = " + zero_ + ";");
   w_.line();
-  text_loops([&](const std::string& code) { emit_rank_step(code.empty() ? "text[i]" : code + "(i)"); });
+  const std::string offset = table("RankOffsets") + "[c & 127]";
+  text_loops([&](const std::string& code) {
+    w_.line("const c = " + (code.empty() ? std::string("text[i]") : code + "(i)") + ";");
+    w_.line("const cell = row + " + column("Encode") + ";");
+    w_.line();
+    for (std::size_t a = e.used_ages; a-- > 1;)
+      w_.line("distance" + std::to_string(a) + " = distance" + std::to_string(a - 1) + ";");
+    w_.line("distance0 = " + (big_ ? "BigInt(" + offset + ")" : offset) + ";");
+    w_.line("row = " + table("EncodeNext") + "[cell];");
+    w_.line("total += " + step + ";");
+  });
   w_.line();
-  w_.line("return " + table("RankNext") + "[row] !== 0 ? total + " + one_ + " : " + zero_ + ";");
+  w_.line("return " + table("EncodeNext") + "[row] !== 0 ? total + " + end + " : " + zero_ + ";");
 }
 
 void javascript_emitter::fragment::emit_output_copy(const std::string& output, const std::string& position,
@@ -476,6 +505,8 @@ void javascript_emitter::fragment::emit_support_by_tables() {
     w_.line("return canonical;");
     function_end();
 
+  }
+  if (context_.has_canonicaliser && !model().encoder) {
     w_.line("/** The rank of a canonical string, as code points, within the canonical language, or zero where it is "
             "not in it. */");
     w_.open("function " + rank_ + "(codes)");

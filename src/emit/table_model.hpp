@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "emit/emit_context.hpp"
@@ -72,6 +73,26 @@ struct canonical_rows : walk_rows {
   bool reaches_before_start = false;
 };
 
+// Encoding a text of a unifying pattern in one walk, without writing its
+// canonical form: the canonicalising machine and the canonical language
+// walked together once, here. A row stands for a state of the machine, the
+// state of the canonical language reached by what the machine has written,
+// and the canonical classes of the recent characters that later outputs
+// still copy. A cell holds the next row, what the step's output adds to the
+// rank as a constant, and per age a multiplier of the distance of the
+// character that many places back from its canonical class's first
+// character (RankOffsets); column 0 holds what ending there adds, the final
+// 1 included, and next[row] is 1 where the text may end. Absent (and encode
+// canonicalises and ranks instead) when copies reach back `ages` or more
+// characters, or before the first one, or the rows would pass row_limit.
+struct encode_rows : walk_rows {
+  static constexpr std::size_t ages = 4;
+  static constexpr std::size_t row_limit = 4096;
+  std::vector<std::uint64_t> base;
+  std::vector<std::vector<std::uint64_t>> multiplier;  // per age, from the character just read
+  std::size_t used_ages = 1;                           // ages with a multiplier, from 0
+};
+
 class table_model {
  public:
   explicit table_model(const emit_context& context);
@@ -80,6 +101,7 @@ class table_model {
   rank_rows ranker;        // the canonical language; also its acceptor without a canonicaliser
   decode_pieces decoder;
   canonical_rows canonicaliser;  // empty without a canonicaliser
+  std::optional<encode_rows> encoder;  // with a canonicaliser, where it pays
 };
 
 }  // namespace velto::detail

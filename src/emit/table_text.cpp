@@ -72,14 +72,23 @@ std::vector<table_listing> table_text::tables_of(const table_model& model, bool 
     out.push_back(listing("AcceptNext", "The acceptor's" + row_words, model.acceptor.next, model.acceptor.columns.count));
   }
   const rank_rows& rank = model.ranker;
-  add_columns(out, "Rank", "canonical language's", rank.columns, characters, true);
-  out.push_back(listing("RankNext", "The canonical language's" + row_words, rank.next, rank.columns.count));
-  out.push_back(listing("RankBase",
-                        "What each cell adds to the rank: the values before the transition and before its class.",
-                        rank.base, rank.columns.count, true));
-  out.push_back(listing("RankMultiplier",
-                        "What each cell adds per step of the character above its class's first: the strings after it.",
-                        rank.multiplier, rank.columns.count, true));
+  if (model.encoder) {
+    // The one-walk encoder needs only the distances within the classes.
+    out.push_back(listing("RankOffsets",
+                          "How far each character lies above the first character of its class in the canonical "
+                          "language.",
+                          per_character(rank.columns.offset, characters, 0), 16));
+  } else {
+    add_columns(out, "Rank", "canonical language's", rank.columns, characters, true);
+    out.push_back(listing("RankNext", "The canonical language's" + row_words, rank.next, rank.columns.count));
+    out.push_back(listing("RankBase",
+                          "What each cell adds to the rank: the values before the transition and before its class.",
+                          rank.base, rank.columns.count, true));
+    out.push_back(listing("RankMultiplier",
+                          "What each cell adds per step of the character above its class's first: the strings after "
+                          "it.",
+                          rank.multiplier, rank.columns.count, true));
+  }
 
   const decode_pieces& d = model.decoder;
   std::vector<std::uint64_t> accepting(d.accepting.begin(), d.accepting.end());
@@ -94,6 +103,22 @@ std::vector<table_listing> table_text::tables_of(const table_model& model, bool 
   out.push_back(listing("PieceCharacter", "Per piece: its first character.", character, 16));
   out.push_back(listing("PieceTarget", "Per piece: the state after it.", d.target, 16));
 
+  if (model.encoder) {
+    const encode_rows& e = *model.encoder;
+    add_columns(out, "Encode", "one-walk encoder's", e.columns, characters, false);
+    out.push_back(listing("EncodeNext",
+                          "The one-walk encoder's table: a row per state of the canonicalising machine, state of the "
+                          "canonical language and classes of the characters later copied, a column per class; a cell "
+                          "holds the offset of the next row, and column 0 is 1 where the text may end.",
+                          e.next, e.columns.count));
+    out.push_back(listing("EncodeBase", "What each cell's output adds to the rank, and column 0 what ending adds.",
+                          e.base, e.columns.count, true));
+    for (std::size_t a = 0; a < e.used_ages; ++a)
+      out.push_back(listing("EncodeMultiplier" + std::to_string(a),
+                            "What each cell adds per step of the character " + std::to_string(a) +
+                                " places back above its canonical class's first.",
+                            e.multiplier[a], e.columns.count, true));
+  }
   if (has_canonicaliser) {
     const canonical_rows& c = model.canonicaliser;
     add_columns(out, "Canonical", "canonicalising machine's", c.columns, characters, false);
