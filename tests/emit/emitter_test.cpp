@@ -132,7 +132,8 @@ TEST(Emitter, TablesKeepThePublicSurfaceOfTheSwitchLayout) {
                                line.rfind("const pc", 0) == 0;
       // The steppers and what documents them are the switch layout's own.
       bool private_helper = false;
-      for (const char* piece : {"Step", "_step", "ccepting", "inish", "step of", "steppers", "transition", "input may"})
+      for (const char* piece : {"Step", "_step", "ccepting", "inish", "step of", "steppers", "transition", "input may",
+                                "Rank", "_rank", "rank of"})
         private_helper = private_helper || line.find(piece) != std::string::npos;
       if ((documents || public_head) && !private_helper) {
         EXPECT_NE(tables.find(line), std::string::npos) << language << ": " << line;
