@@ -555,18 +555,18 @@ void c_family_emitter::fragment::emit_encode_by_tables() {
            ";");
 }
 
-void c_family_emitter::fragment::emit_output_copy(std::string_view output, std::string_view count) {
+void c_family_emitter::fragment::emit_output_copy(std::string_view cell, std::string_view count) {
   code_writer& w = writer();
   const c_family_emitter& g = generator;
   const std::string size = g.type_prefix() + "size_t";
-  const std::string begin = table("OutputBegin");
-  const std::string o = std::string(output);
+  const std::string at = "[" + std::string(cell) + "]";
   // A unit -1 - age copies the character age places before the last one read.
   const std::string back = g.cast(size, "-unit");
   std::string copy = "text[" + std::string(count) + " - " + back + "]";
   if (model().canonicaliser.reaches_before_start)
     copy = "(" + std::string(count) + " >= " + back + " ? " + copy + " : '\\0')";
-  w.open("for (" + size + " k = " + begin + "[" + o + "]; k < " + begin + "[" + o + " + 1]; ++k)");
+  w.open("for (" + size + " k = " + table("CanonicalFirstUnit") + at + "; k < " + table("CanonicalEndUnit") + at +
+         "; ++k)");
   w.line("const int unit = " + table("OutputUnits") + "[k];");
   w.line();
   w.line("canonical[length++] = unit >= 0 ? " + g.cast("char", "unit") + " : " + copy + ";");
@@ -578,7 +578,6 @@ void c_family_emitter::fragment::emit_canonicalise_by_tables() {
   const c_family_emitter& g = generator;
   const std::string size = g.type_prefix() + "size_t";
   const std::string next = table("CanonicalNext");
-  const std::string output = table("CanonicalOutput");
   w.line(size + " row = " + std::to_string(model().canonicaliser.start) + ";");
   w.line("int length = 0;");
   w.line();
@@ -587,12 +586,12 @@ void c_family_emitter::fragment::emit_canonicalise_by_tables() {
          "];");
   w.line();
   w.line("row = " + next + "[cell];");
-  emit_output_copy(output + "[cell]", "i + 1");
+  emit_output_copy("cell", "i + 1");
   w.close();
   w.line();
   w.line("if (" + next + "[row] == 0) { return -1; }");
   w.line();
-  emit_output_copy(output + "[row]", g.text_length());
+  emit_output_copy("row", g.text_length());
   w.line();
   w.line("return length;");
 }

@@ -151,8 +151,8 @@ class c_family_emitter::fragment {
   // The loop that ranks the characters of `text`, `length` long, leaving the
   // row in `row` and the sum in `total`.
   void emit_rank_loop(std::string_view text, std::string_view length);
-  // Copies the units of output `output` after `count` characters of the text.
-  void emit_output_copy(std::string_view output, std::string_view count);
+  // Copies the units of the output of `cell` after `count` characters of the text.
+  void emit_output_copy(std::string_view cell, std::string_view count);
 };
 
 }  // namespace velto::detail

@@ -709,14 +709,14 @@ void csharp_emitter::fragment::emit_encode_by_tables(const span_kind& kind) {
     w_.line("return " + accepted + " ? (" + type_ + ")(" + result + ") : (" + type_ + ")0;");
 }
 
-void csharp_emitter::fragment::emit_output_copy(const span_kind& kind, const std::string& output,
+void csharp_emitter::fragment::emit_output_copy(const span_kind& kind, const std::string& cell,
                                                 const std::string& position) {
-  const std::string begin = table("OutputBegin");
   // A unit -1 - age copies the character age places before the last one read.
   const std::string at = position + " + unit";
   std::string copy = std::string(kind.bytes ? "(char)" : "") + "text[" + at + "]";
   if (model().canonicaliser.reaches_before_start) copy = "(" + at + " >= 0 ? " + copy + " : '\\0')";
-  w_.open("for (int k = " + begin + "[" + output + "]; k < " + begin + "[" + output + " + 1]; ++k)");
+  w_.open("for (int k = " + table("CanonicalFirstUnit") + "[" + cell + "]; k < " + table("CanonicalEndUnit") + "[" +
+          cell + "]; ++k)");
   w_.line("int unit = " + table("OutputUnits") + "[k];");
   w_.line();
   w_.line("canonical[length++] = unit >= 0 ? (char)unit : " + copy + ";");
@@ -725,7 +725,6 @@ void csharp_emitter::fragment::emit_output_copy(const span_kind& kind, const std
 
 void csharp_emitter::fragment::emit_canonicalise_by_tables(const span_kind& kind) {
   const std::string next = table("CanonicalNext");
-  const std::string output = table("CanonicalOutput");
   w_.line("int row = " + std::to_string(model().canonicaliser.start) + ";");
   w_.line("int length = 0;");
   w_.line();
@@ -734,12 +733,12 @@ void csharp_emitter::fragment::emit_canonicalise_by_tables(const span_kind& kind
   w_.line("int cell = row + " + column("Canonical", "c") + ";");
   w_.line();
   w_.line("row = " + next + "[cell];");
-  emit_output_copy(kind, output + "[cell]", "i + 1");
+  emit_output_copy(kind, "cell", "i + 1");
   w_.close();
   w_.line();
   w_.line("if (" + next + "[row] == 0) { return -1; }");
   w_.line();
-  emit_output_copy(kind, output + "[row]", "text.Length");
+  emit_output_copy(kind, "row", "text.Length");
   w_.line();
   w_.line("return length;");
 }

@@ -464,14 +464,14 @@ void javascript_emitter::fragment::emit_encode_by_tables() {
   w_.line("return " + table("EncodeNext") + "[row] !== 0 ? total + " + end + " : " + zero_ + ";");
 }
 
-void javascript_emitter::fragment::emit_output_copy(const std::string& output, const std::string& position,
+void javascript_emitter::fragment::emit_output_copy(const std::string& cell, const std::string& position,
                                                     const std::string& code) {
-  const std::string begin = table("OutputBegin");
   // A unit -1 - age copies the character age places before the last one read.
   const std::string at = position + " + unit";
   std::string copy = code.empty() ? "text[" + at + "]" : code + "(" + at + ")";
   if (model().canonicaliser.reaches_before_start) copy = "(" + at + " >= 0 ? " + copy + " : 0)";
-  w_.open("for (let k = " + begin + "[" + output + "], end = " + begin + "[" + output + " + 1]; k < end; k++)");
+  w_.open("for (let k = " + table("CanonicalFirstUnit") + "[" + cell + "], end = " + table("CanonicalEndUnit") + "[" +
+          cell + "]; k < end; k++)");
   w_.line("const unit = " + table("OutputUnits") + "[k];");
   w_.line();
   w_.line("canonical.push(unit >= 0 ? unit : " + copy + ");");
@@ -482,7 +482,6 @@ void javascript_emitter::fragment::emit_support_by_tables() {
   const std::uint64_t rank_start = model().ranker.start;
   if (context_.has_canonicaliser) {
     const std::string next = table("CanonicalNext");
-    const std::string output = table("CanonicalOutput");
     w_.line("/** The code points of the canonical form of a string, or of the ASCII text in a Uint8Array, or null "
             "where it is invalid. */");
     w_.open("function " + canonicalise_ + "(text)");
@@ -494,13 +493,13 @@ void javascript_emitter::fragment::emit_support_by_tables() {
       w_.line("const cell = row + " + column("Canonical") + ";");
       w_.line();
       w_.line("row = " + next + "[cell];");
-      emit_output_copy(output + "[cell]", "i + 1", code);
+      emit_output_copy("cell", "i + 1", code);
     });
     w_.line();
     w_.line("if (" + next + "[row] === 0) { return null; }");
     w_.line();
     w_.line("const code = typeof text === 'string' ? (at) => text.charCodeAt(at) : (at) => text[at];");
-    emit_output_copy(output + "[row]", "text.length", "code");
+    emit_output_copy("row", "text.length", "code");
     w_.line();
     w_.line("return canonical;");
     function_end();

@@ -146,6 +146,10 @@ canonical_rows canonical_of(const std::vector<tx_state_model>& states) {
     }
   }
   rows.start = row_of(0, width);
+  for (std::uint64_t o : rows.output) {
+    rows.first_unit.push_back(rows.begin[o]);
+    rows.end_unit.push_back(rows.begin[o + 1]);
+  }
   return rows;
 }
 

@@ -63,10 +63,13 @@ struct decode_pieces {
 
 // The canonicalising machine: output[cell] indexes an output, whose units
 // are units[begin[o]] to units[begin[o + 1] - 1]; the end column holds the
-// end output. Output 0 is empty.
+// end output. Output 0 is empty. The walk reads each cell's units directly:
+// units[first_unit[cell]] to units[end_unit[cell] - 1].
 struct canonical_rows : walk_rows {
   std::vector<std::uint64_t> output;
   std::vector<std::uint64_t> begin;
+  std::vector<std::uint64_t> first_unit;
+  std::vector<std::uint64_t> end_unit;
   std::vector<std::int64_t> units;
   // Some copy may reach before the first character on some path; such a
   // copy reads as character 0, as the hold buffer of the switch layout does.

@@ -123,10 +123,11 @@ std::vector<table_listing> table_text::tables_of(const table_model& model, bool 
     const canonical_rows& c = model.canonicaliser;
     add_columns(out, "Canonical", "canonicalising machine's", c.columns, characters, false);
     out.push_back(listing("CanonicalNext", "The canonicalising machine's" + row_words, c.next, c.columns.count));
-    out.push_back(listing("CanonicalOutput",
-                          "What each cell writes, as an output's number; column 0 holds what ending there writes.",
-                          c.output, c.columns.count));
-    out.push_back(listing("OutputBegin", "Per output, and one past the last: its first unit.", c.begin, 16));
+    out.push_back(listing("CanonicalFirstUnit",
+                          "The first unit of what each cell writes; column 0 for what ending there writes.",
+                          c.first_unit, c.columns.count));
+    out.push_back(listing("CanonicalEndUnit", "One past the last unit of what each cell writes.", c.end_unit,
+                          c.columns.count));
     table_listing units = listing("OutputUnits",
                                   "The units of the outputs: a character, or -1 - age for a copy of the character "
                                   "age places before the one just read.",
