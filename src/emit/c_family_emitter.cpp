@@ -452,10 +452,7 @@ namespace velto::detail {
 
 std::string c_family_emitter::fragment::table(std::string_view word) const { return snake(context.name, word); }
 
-const table_model& c_family_emitter::fragment::model() {
-  if (!model_) model_.emplace(context);
-  return *model_;
-}
+
 
 void c_family_emitter::fragment::emit_tables() {
   code_writer& w = writer();

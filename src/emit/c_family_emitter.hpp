@@ -146,8 +146,7 @@ class c_family_emitter::fragment {
   step_spelling step_spelling_of() const;
   stepper_section stepper_section_of() const;
   std::string table(std::string_view word) const;
-  const table_model& model();
-  std::optional<table_model> model_;
+  const table_model& model() const { return context.tables(); }
   // The loop that ranks the characters of `text`, `length` long, leaving the
   // row in `row` and the sum in `total`.
   void emit_rank_loop(std::string_view text, std::string_view length);

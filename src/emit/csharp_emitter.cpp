@@ -102,11 +102,7 @@ class csharp_emitter::fragment {
   void emit_table_functions();
   // The head of the decoding core and its running values, in both layouts.
   void open_decode_core();
-  std::optional<table_model> model_;
-  const table_model& model() {
-    if (!model_) model_.emplace(context_);
-    return *model_;
-  }
+  const table_model& model() const { return context_.tables(); }
 };
 
 csharp_emitter::fragment::fragment(const csharp_emitter& generator, emit_context& context)

@@ -74,11 +74,7 @@ class javascript_emitter::fragment {
   void emit_accepts_by_tables();
   void emit_encode_by_tables();
   void emit_support_by_tables();
-  std::optional<table_model> model_;
-  const table_model& model() {
-    if (!model_) model_.emplace(context_);
-    return *model_;
-  }
+  const table_model& model() const { return context_.tables(); }
 };
 
 javascript_emitter::fragment::fragment(const javascript_emitter& generator, emit_context& context)

@@ -37,12 +37,17 @@ std::vector<char> first_characters(const table_columns& columns) {
 
 std::uint64_t row_of(std::size_t state, std::size_t columns) { return (state + 1) * columns; }
 
-// The rows of a state model; with `ranked`, the ranks of its cells too.
-void fill_rows(const std::vector<state_model>& states, walk_rows& rows, rank_rows* ranks) {
-  std::vector<ascii_char_set> sets;
+// The columns of the arcs' sets, with more sets where given.
+template <typename Model>
+table_columns columns_of_arcs(const std::vector<Model>& states, std::vector<ascii_char_set> sets = {}) {
   for (const auto& s : states)
     for (const auto& arc : s.arcs) sets.push_back(arc.chars);
-  rows.columns = columns_of(sets);
+  return columns_of(sets);
+}
+
+// The rows of a state model; with `ranked`, the ranks of its cells too.
+void fill_rows(const std::vector<state_model>& states, walk_rows& rows, rank_rows* ranks) {
+  rows.columns = columns_of_arcs(states);
   const std::size_t width = rows.columns.count;
   const std::vector<char> first = first_characters(rows.columns);
   rows.next.assign((states.size() + 1) * width, 0);
@@ -89,10 +94,7 @@ decode_pieces pieces_of(const std::vector<state_model>& states) {
 
 canonical_rows canonical_of(const std::vector<tx_state_model>& states) {
   canonical_rows rows;
-  std::vector<ascii_char_set> sets;
-  for (const auto& s : states)
-    for (const auto& arc : s.arcs) sets.push_back(arc.chars);
-  rows.columns = columns_of(sets);
+  rows.columns = columns_of_arcs(states);
   const std::size_t width = rows.columns.count;
   const std::vector<char> first = first_characters(rows.columns);
   // Fewest characters read on a path to each state: the breadth-first
@@ -209,16 +211,16 @@ std::optional<encode_rows> encoder_of(const std::vector<tx_state_model>& machine
   if (held[0] > 0 || deepest >= static_cast<int>(encode_rows::ages)) return std::nullopt;
 
   encode_rows rows;
-  std::vector<ascii_char_set> sets;
-  for (const auto& s : machine)
-    for (const auto& arc : s.arcs) sets.push_back(arc.chars);
+  // The machine's sets and the canonical language's classes together.
+  std::vector<ascii_char_set> classes;
   for (std::size_t k = 2; k < rank.columns.count; ++k) {
     ascii_char_set c;
     for (int ch = 0; ch < 128; ++ch)
-      if (rank.columns.column[static_cast<std::size_t>(ch)] == k) c = c.union_with(ascii_char_set::single(static_cast<char>(ch)));
-    sets.push_back(c);
+      if (rank.columns.column[static_cast<std::size_t>(ch)] == k)
+        c = c.union_with(ascii_char_set::single(static_cast<char>(ch)));
+    classes.push_back(c);
   }
-  rows.columns = columns_of(sets);
+  rows.columns = columns_of_arcs(machine, classes);
   const std::size_t width = rows.columns.count;
   const std::vector<char> first = first_characters(rows.columns);
   // A row: machine state, canonical row, canonical columns of the held characters (newest first).
