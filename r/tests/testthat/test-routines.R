@@ -5,7 +5,7 @@ routine_table <- data.frame(
   name = c("accepts", "all_standard_zarns", "canonical_form", "check_values", "compare", "decode",
            "default_budget", "emit", "encode", "first_divergent_value", "max_encoded_value",
            "max_encoded_value_text", "max_length", "parse", "standard_pattern", "storage", "version"),
-  arguments = c(2L, 0L, 2L, 3L, 3L, 3L, 0L, 7L, 2L, 2L, 1L, 1L, 1L, 1L, 2L, 1L, 0L)
+  arguments = c(2L, 0L, 2L, 3L, 3L, 3L, 0L, 8L, 2L, 2L, 1L, 1L, 1L, 1L, 2L, 1L, 0L)
 )
 
 test_that("the seventeen routines are registered as .Call routines with their arities, and nothing else", {
