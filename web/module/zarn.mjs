@@ -78,16 +78,23 @@ export async function loadZarn(options = {}) {
       throw new WebAssembly.RuntimeError(`the core called ${space}.${name}`);
     };
   }
-  // Views of the memory are renewed where they are used.
-  if (imports.env?.emscripten_notify_memory_growth) imports.env.emscripten_notify_memory_growth = () => {};
+  // The view of the core's memory is renewed whenever the memory grows.
+  let heap = null;
+  let memoryObject = null;
+  if (imports.env?.emscripten_notify_memory_growth)
+    imports.env.emscripten_notify_memory_growth = () => {
+      if (memoryObject) heap = new Uint8Array(memoryObject.buffer);
+    };
   const { exports: core } = await WebAssembly.instantiate(module, imports);
+  memoryObject = core.memory;
+  heap = new Uint8Array(memoryObject.buffer);
   core._initialize();
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
-  let heap = new Uint8Array(core.memory.buffer);
+  // Where growth went unannounced, the old view is detached and empty.
   const memory = () => {
-    if (heap.byteLength === 0) heap = new Uint8Array(core.memory.buffer);
+    if (heap.byteLength === 0) heap = new Uint8Array(memoryObject.buffer);
     return heap;
   };
   const outText = core.zw_out_text() >>> 0;
@@ -97,41 +104,45 @@ export async function loadZarn(options = {}) {
   let scratchSize = 0;
   // Makes room for `size` bytes, keeping the first `keep`.
   const room = (size, keep) => {
-    if (size <= scratchSize) return scratch;
+    if (size <= scratchSize) return;
     if (size > 0x7fffffff) throw new RangeError('The text is too large for the zarn core.');
-    const wanted = Math.max(size, Math.min(2 * scratchSize, 0x7fffffff), 256);
+    const wanted = Math.max(size, Math.min(2 * scratchSize, 0x7fffffff));
     const fresh = core.zw_alloc(wanted) >>> 0;
     if (fresh === 0) throw new RangeError('The text is too large for the memory of the zarn core.');
     if (keep > 0) memory().copyWithin(fresh, scratch, scratch + keep);
     if (scratch !== 0) core.zw_release(scratch);
     scratch = fresh;
     scratchSize = wanted;
-    return scratch;
   };
+  room(4096, 0);
   // Puts a text at `scratch + at`, after texts put before it; gives its
   // length in bytes.
   const put = (text, at = 0) => {
     if (typeof text === 'string') {
       const n = text.length;
-      let place = room(at + n, at) + at;
-      let bytes = memory();
-      let i = 0;
-      for (; i < n; i++) {
+      if (at + n > scratchSize) room(at + n, at);
+      const bytes = memory();
+      const place = scratch + at;
+      for (let i = 0; i < n; i++) {
         const c = text.charCodeAt(i);
-        if (c > 0x7f) break;
+        if (c > 0x7f) return putUtf8(text, at);
         bytes[place + i] = c;
       }
-      if (i === n) return n;
-      place = room(at + 3 * n, at) + at;
-      bytes = memory();
-      return encoder.encodeInto(text, bytes.subarray(place, place + 3 * n)).written;
+      return n;
     }
     if (text instanceof Uint8Array) {
-      const place = room(at + text.length, at) + at;
-      memory().set(text, place);
+      if (at + text.length > scratchSize) room(at + text.length, at);
+      memory().set(text, scratch + at);
       return text.length;
     }
     throw new TypeError(`A text must be a string or a Uint8Array, not ${describe(text)}.`);
+  };
+  // A string beyond ASCII: its UTF-8 bytes, at most three for each of its
+  // UTF-16 units.
+  const putUtf8 = (text, at) => {
+    room(at + 3 * text.length, at);
+    const place = scratch + at;
+    return encoder.encodeInto(text, memory().subarray(place, place + 3 * text.length)).written;
   };
   const ascii = (at, n) => {
     const bytes = memory();
