@@ -12,6 +12,7 @@
 // a refusal or a failed allocation.
 #include <velto/zarn.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -205,8 +206,8 @@ ZW_EXPORT(zw_standard_field) int zw_standard_field(int row, int field) {
   return guarded(
       [&]() -> int {
         const velto::standard_entry& entry = velto::zarn::all_standard_zarns().at(static_cast<std::size_t>(row));
-        const std::string_view fields[] = {entry.id, entry.name, entry.variant, entry.pattern, entry.notes};
-        out[0] = std::string(fields[field]);
+        const std::array<std::string_view, 5> fields = {entry.id, entry.name, entry.variant, entry.pattern, entry.notes};
+        out[0] = std::string(fields.at(static_cast<std::size_t>(field)));
         return 1;
       },
       0);
@@ -221,8 +222,8 @@ ZW_EXPORT(zw_standard) velto::zarn* zw_standard(const char* id, std::size_t id_l
       static_cast<velto::zarn*>(nullptr));
 }
 
-// Sampling: a sampler owns its share of the pattern, so it outlives a
-// handle freed meanwhile. zw_sampler_next leaves the text in zw_out_text.
+// Sampling, within one call of zarn.mjs's sample: zw_sampler_next draws the
+// next value and leaves its text, decoded by the handle, in zw_out_text.
 ZW_EXPORT(zw_sampler_create) velto::zarn_sampler* zw_sampler_create(const velto::zarn* h, std::uint64_t seed) {
   return guarded([&]() { return new velto::zarn_sampler(z(h), seed); }, static_cast<velto::zarn_sampler*>(nullptr));
 }
