@@ -77,7 +77,8 @@ describe('arguments', () => {
     assert.equal(defaults, zarn.emit(z, { language: 'c', name: '', valueType: 'uint16', margin: '', newline: 'lf', indent: '\t' }));
     assert.equal(zarn.emit(z, { language: 'c', newline: 'crlf' }), zarn.emit(z, { language: 'c', newline: '\r\n' }));
     assert.equal(zarn.emit(z, { language: 'c', layout: 'switch' }), defaults);
-    assert.deepEqual(zarn.emitLayouts, ['switch']);
+    assert.equal(zarn.emitLayouts[0], 'switch');
+    for (const layout of zarn.emitLayouts) assert.match(zarn.emit(z, { language: 'javascript', layout }), /function/);
     assert.throws(() => zarn.emit(z), TypeError);
     assert.throws(() => zarn.emit(z, {}), TypeError);
     assert.throws(() => zarn.emit(z, { language: 'c', valuetype: 'int8' }), TypeError);

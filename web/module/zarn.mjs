@@ -25,7 +25,8 @@ const largestU64 = (1n << 64n) - 1n;
 const relationships = ['incomparable', 'equal', 'subset_of', 'superset_of', 'undecided'];
 const languages = { csharp: 0, javascript: 1, c: 2, cpp: 3 };
 const valueTypes = { int8: 0, uint8: 1, int16: 2, uint16: 3, int32: 4, uint32: 5, int64: 6, uint64: 7 };
-const layouts = ['switch'];
+// The layouts of generated code by number; the core tells how many it writes.
+const layoutNames = ['switch', 'tables'];
 const emitOptions = new Set(['language', 'name', 'valueType', 'margin', 'newline', 'indent', 'layout']);
 const fieldsOfStandardRow = ['id', 'name', 'variant', 'pattern', 'notes'];
 
@@ -363,6 +364,7 @@ export async function loadZarn(options = {}) {
 
   let standardRows = null;
   const defaultBudget = core.zw_default_budget();
+  const layouts = layoutNames.slice(0, core.zw_emit_layouts());
 
   return Object.freeze({
     ZarnFormatError,

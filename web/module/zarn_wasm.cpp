@@ -174,16 +174,18 @@ ZW_EXPORT(zw_first_divergent_value) std::uint64_t zw_first_divergent_value(const
 ZW_EXPORT(zw_default_budget) int zw_default_budget() { return velto::zarn_default_comparison_budget; }
 
 // Code generation. The four texts lie one after the other at `texts`: the
-// name, the margin, the newline and the indentation. Only the switch layout
-// (0) is built into this library. Gives 1 with the source in slot 0, or 0
-// with the library's refusal there.
+// name, the margin, the newline and the indentation. Layouts are numbered
+// from 0, the switch layout, and this library writes zw_emit_layouts() of
+// them. Gives 1 with the source in slot 0, or 0 with the library's refusal
+// there.
+ZW_EXPORT(zw_emit_layouts) int zw_emit_layouts() { return 1; }
 ZW_EXPORT(zw_emit)
 int zw_emit(const velto::zarn* h, int language, int value_type, int layout, const char* texts, std::size_t name_length,
             std::size_t margin_length, std::size_t newline_length, std::size_t indent_length) {
   return guarded(
       [&]() -> int {
         if (layout != 0) {
-          out[0] = "This build of the library writes only the switch layout.";
+          out[0] = "The layout is not one this library writes.";
           return 0;
         }
         const std::string_view name(texts, name_length);
