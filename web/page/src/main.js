@@ -19,8 +19,9 @@ const defaults = {
 // Texts beyond this are not checked: the table would take longer to draw
 // than anyone would read it.
 const textLimit = 1000;
-// Fragments longer than this are not written: browsers refuse such URLs.
-const fragmentLimit = 1_500_000;
+// Longer fragments are not written: writing a URL of megabytes takes the
+// browser a quarter of a second a keystroke, and no one shares such a link.
+const fragmentLimit = 256 * 1024;
 const defaultBudget = 200000;
 
 const $ = (id) => document.getElementById(id);
@@ -66,13 +67,27 @@ function showRefused() {
   for (const id of ['max-encoded-value', 'max-length', 'unifies']) setFigure(id, '–');
 }
 
+// The caret display as the tool prints it, below its first line (the code
+// and the message, shown above it). A pattern line too long to read is cut
+// to a window around the carets, the same columns of both lines.
+function caretDisplay(report) {
+  const lines = (report ?? '').split('\n').slice(1);
+  const window = 160;
+  if (lines.length < 2 || lines[0].length <= window * 2) return lines.join('\n').trimEnd();
+  const caret = Math.max(0, lines[1].indexOf('^'));
+  const from = Math.max(0, caret - window / 2);
+  const to = Math.max(caret + window, lines[1].length + window / 4);
+  const cut = (line, more) => (from > 0 ? more : '') + line.slice(from, to) + (to < line.length ? more : '');
+  return `${cut(lines[0], '…')}\n${cut(lines[1], ' ')}`.trimEnd();
+}
+
 function showPatternDiagnostic(diagnostic) {
   const box = $('diagnostic');
   box.hidden = !diagnostic;
   if (diagnostic) {
     $('diagnostic-code').textContent = diagnostic.code;
     $('diagnostic-message').textContent = diagnostic.message;
-    $('diagnostic-report').textContent = diagnostic.report ?? '';
+    $('diagnostic-report').textContent = caretDisplay(diagnostic.report);
   }
 }
 
@@ -111,12 +126,19 @@ async function refreshMain() {
   }
 }
 
+// A compilation that takes a while is announced, and the figures and
+// results it will replace are dimmed meanwhile.
 scheduler.onBusy = (() => {
   let timer = 0;
+  const show = (busy) => {
+    $('busy').hidden = !busy;
+    document.querySelector('.figures').classList.toggle('stale', busy);
+    $('results').classList.toggle('stale', busy);
+  };
   return (kind) => {
     clearTimeout(timer);
-    if (kind === 'main') timer = setTimeout(() => ($('busy').hidden = false), 120);
-    else $('busy').hidden = true;
+    if (kind === 'main') timer = setTimeout(() => show(true), 120);
+    else show(false);
   };
 })();
 
@@ -489,11 +511,13 @@ let writtenFragment = null;
 function writeFragmentNow() {
   clearTimeout(fragmentTimer);
   fragmentTimer = 0;
-  const fragment = writeFragment(state);
+  let fragment = writeFragment(state);
   const share = $('share');
   share.disabled = fragment.length > fragmentLimit;
   share.title = share.disabled ? 'The pattern and texts are too large for a link.' : '';
-  if (share.disabled || fragment === writtenFragment) return;
+  // A state too large for a link leaves none, rather than an older one.
+  if (share.disabled) fragment = '';
+  if (fragment === writtenFragment) return;
   writtenFragment = fragment;
   history.replaceState(null, '', fragment || `${location.pathname}${location.search}`);
 }
