@@ -24,7 +24,9 @@ export function acceptorDot(acceptor, colors) {
     lines.push(`  s${state.id} [label=${quoted(state.id)}, shape=${shape}];`);
   }
   lines.push(`  start -> s${acceptor.start};`);
-  for (const arc of acceptor.arcs) lines.push(`  s${arc.from} -> s${arc.to} [label=${quoted(arc.label)}];`);
+  // The module shows a space as '␠', which many fonts lack; a pattern's set
+  // writes it '\s', which every reader of patterns knows.
+  for (const arc of acceptor.arcs) lines.push(`  s${arc.from} -> s${arc.to} [label=${quoted(arc.label.replaceAll('␠', '\\s'))}];`);
   lines.push('}');
   return lines.join('\n');
 }

@@ -485,7 +485,8 @@ async function loadStandardRows() {
     groups.get(row.name).append(option);
   }
   $('standard').append(...groups.values());
-  if (answer.layouts.length) {
+  // A choice of layout is offered once the module writes more than one.
+  if (answer.layouts.length > 1) {
     $('emit-layout').replaceChildren(
       ...answer.layouts.map((layout) => {
         const option = document.createElement('option');

@@ -8,6 +8,7 @@ import { readFragment, writeFragment } from '../src/fragment.js';
 import { Scheduler } from '../src/scheduler.js';
 import { patternLanguage } from '../src/pattern-language.js';
 import { describeComparison } from '../src/comparison-words.js';
+import { acceptorDot } from '../src/acceptor-graph.js';
 
 const utf8Length = (text) => new TextEncoder().encode(text).length;
 
@@ -238,4 +239,24 @@ test('every comparison has words, and an undecided encoding says so', () => {
   }
   const kept = describeComparison({ relations: { acceptedText: 'subset_of', canonicalForms: 'equal', encoding: 'subset_of' }, budget: 1 });
   assert.match(kept[2], /every stored value keeps its text/i);
+});
+
+test('the acceptor becomes a graph with quoted labels and marked states', () => {
+  const dot = acceptorDot(
+    {
+      start: 1,
+      states: [{ id: 0, accepting: true }, { id: 1, accepting: false }],
+      arcs: [
+        { from: 1, to: 0, label: '0-9A-Z' },
+        { from: 1, to: 0, label: '"\\\\␠' }, // a quote, an escaped backslash and a space
+      ],
+    },
+    { text: '#111', line: '#222' },
+  );
+  const lines = dot.split('\n');
+  assert.ok(lines.includes('  s0 [label="0", shape=doublecircle];'));
+  assert.ok(lines.includes('  s1 [label="1", shape=circle];'));
+  assert.ok(lines.includes('  start -> s1;'));
+  assert.ok(lines.includes('  s1 -> s0 [label="0-9A-Z"];'));
+  assert.ok(lines.includes('  s1 -> s0 [label="\\"\\\\\\\\\\\\s"];'), dot);
 });
