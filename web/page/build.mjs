@@ -22,7 +22,7 @@ await build({
   bundle: true,
   format: 'esm',
   target: ['chrome100', 'firefox100', 'safari15'],
-  minify: true,
+  minify: !process.env.ZARN_PAGE_DEBUG,
   legalComments: 'linked',
   external: ['./zarn.mjs'],
   logLevel: 'warning',

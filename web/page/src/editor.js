@@ -4,7 +4,7 @@ import { EditorView, keymap, placeholder as placeholderText } from '@codemirror/
 import { EditorState } from '@codemirror/state';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
-import { setDiagnostics } from '@codemirror/lint';
+import { diagnosticCount, setDiagnostics } from '@codemirror/lint';
 import { tags } from '@lezer/highlight';
 import { patternLanguage } from './pattern-language.js';
 import { charRangeOfBytes } from './bytes.js';
@@ -69,7 +69,8 @@ export function setText(view, text) {
 // clears the underline when `diagnostic` is null.
 export function showDiagnostic(view, pattern, diagnostic) {
   if (!diagnostic) {
-    view.dispatch(setDiagnostics(view.state, []));
+    // Nothing to take away: no transaction, as this runs every keystroke.
+    if (diagnosticCount(view.state) > 0) view.dispatch(setDiagnostics(view.state, []));
     return;
   }
   let { from, to } = charRangeOfBytes(pattern, diagnostic.offset, diagnostic.length);

@@ -103,6 +103,7 @@ async function refreshMain() {
   const pattern = state.pattern;
   const answer = await scheduler.request('main', { pattern, texts: checked });
   if (answer.superseded) return;
+  const answered = performance.now();
   if (answer.error || answer.failed) {
     showPatternDiagnostic({ code: 'Error', message: answer.error, report: '' });
     showRefused();
@@ -119,6 +120,9 @@ async function refreshMain() {
     renderRows(checked, answer.rows);
     showResultsNote(texts.length > textLimit ? `Showing the first ${textLimit} of ${texts.length} texts.` : '');
   }
+  // For the benchmark: the change to the worker's answer, and to the page
+  // drawn (bench/web/page.mjs).
+  performance.measure('zarn-answer', { start: started, end: answered });
   performance.measure('zarn-recompute', { start: started, end: performance.now() });
   if (firstFigures) {
     firstFigures = false;
@@ -288,15 +292,19 @@ function quote(text) {
   return text === null ? 'no text (beyond its values)' : `'${text}'`;
 }
 
+let compareShown = true;
+
 async function refreshCompare() {
   const other = state.compare;
   $('compare-refused').hidden = true;
   if (other.trim() === '') {
     scheduler.cancel('compare');
     showDiagnostic(compareView, other, null);
-    clearCompare();
+    if (compareShown) clearCompare();
+    compareShown = false;
     return;
   }
+  compareShown = true;
   const budget = budgetValue();
   if (budget === null) {
     clearCompare('The budget must be a whole number from 1 to 2147483647.');
@@ -461,8 +469,12 @@ function formatNotes(notes) {
   });
 }
 
+let notesShownFor;
+
 function showStandardNotes() {
   const row = standardRows.find((r) => r.pattern === state.pattern);
+  if (row === notesShownFor) return;
+  notesShownFor = row;
   $('standard').value = row ? `${row.id}:${row.variant}` : '';
   $('standard-notes').hidden = !row;
   if (row) $('standard-notes').replaceChildren(...formatNotes(`${row.name}, ${row.variant}: ${row.notes}`));

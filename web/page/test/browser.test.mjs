@@ -353,8 +353,10 @@ describe('responsiveness', () => {
 describe('looks', () => {
   test('the README screenshot', async () => {
     const texts = 'SW1A 1AA\nsw1a1aa\nEC1A 1BB\nW1A-0AX\nGIR 0AA\nB1';
-    const page = await openPage(`#p=${encodeURIComponent(ukPostcode)}&t=${encodeURIComponent(texts)}&q=${encodeURIComponent('\\A\\A?\\9\\X? \\s!? \\9\\A\\A | GIR \\s!? 0AA')}`, {
-      viewport: { width: 1200, height: 900 },
+    // Compared with the variant that also takes padding: values are kept.
+    const padded = '(\\A\\A\\9\\X|\\A\\A\\9\\s!?|\\A\\9\\X\\s!?|\\A\\9\\s!?\\s!?) \\s!! \\9\\A\\A | GIR \\s!?\\s!?\\s!! 0AA';
+    const page = await openPage(`#p=${encodeURIComponent(ukPostcode)}&t=${encodeURIComponent(texts)}&q=${encodeURIComponent(padded)}`, {
+      viewport: { width: 1200, height: 1060 },
       colorScheme: 'light',
     });
     await page.waitForFunction(() => document.querySelectorAll('[data-testid=result]').length === 6);
