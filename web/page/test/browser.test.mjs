@@ -4,7 +4,7 @@
 // the page, its worker and the module's wiring, not the compiler itself.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { launchBrowser, root, startServer } from './browser.mjs';
 
@@ -351,6 +351,27 @@ describe('responsiveness', () => {
 });
 
 describe('looks', () => {
+  test('no accessibility fault that axe finds, in either colour scheme', async () => {
+    const axe = await readFile(resolve(root, 'web/node_modules/axe-core/axe.min.js'), 'utf8');
+    for (const colorScheme of ['light', 'dark']) {
+      // Every panel open, with a diagnostic, results and a comparison shown.
+      const page = await openPage(`#p=${encodeURIComponent('[z-a]')}&t=a&q=${encodeURIComponent('\\9')}`, { colorScheme });
+      await page.evaluate(() => {
+        for (const panel of document.querySelectorAll('details')) panel.open = true;
+      });
+      await setPattern(page, nlPostcode);
+      await page.waitForFunction(() => document.querySelector('[data-testid=relation-encoding]').textContent !== '–');
+      await page.locator('#acceptor-picture svg').waitFor();
+      await page.addScriptTag({ content: axe });
+      const { violations } = await page.evaluate(() => window.axe.run(document, { runOnly: ['wcag2a', 'wcag2aa', 'best-practice'] }));
+      assert.deepEqual(
+        violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+        [],
+        colorScheme,
+      );
+    }
+  });
+
   test('the README screenshot', async () => {
     const texts = 'SW1A 1AA\nsw1a1aa\nEC1A 1BB\nW1A-0AX\nGIR 0AA\nB1';
     // Compared with the variant that also takes padding: values are kept.
