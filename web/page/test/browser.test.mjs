@@ -273,6 +273,38 @@ describe('export', () => {
   });
 });
 
+describe('the minimal acceptor', () => {
+  test('is drawn state for state and arc for arc, and a large one on request', async () => {
+    const page = await openPage();
+    await page.locator('#acceptor-panel > summary').click();
+    for (const pattern of [nlHyphen, ukPostcode]) {
+      await setPattern(page, pattern);
+      const acceptor = await oracle(page, 'return zarn.parse(argument).acceptor();', pattern);
+      // Graphviz draws a node per state and one for the start arrow's tail,
+      // an edge per arc and one for the start arrow; accepting states doubled.
+      await page.waitForFunction((n) => document.querySelectorAll('#acceptor-picture svg g.node').length === n, acceptor.states.length + 1);
+      const drawn = await page.locator('#acceptor-picture svg').evaluate((svg) => ({
+        edges: svg.querySelectorAll('g.edge').length,
+        doubled: [...svg.querySelectorAll('g.node')].filter((g) => g.querySelectorAll('ellipse').length === 2).length,
+        labels: [...svg.querySelectorAll('g.edge text')].map((t) => t.textContent).sort(),
+      }));
+      assert.equal(drawn.edges, acceptor.arcs.length + 1);
+      assert.equal(drawn.doubled, acceptor.states.filter((s) => s.accepting).length);
+      assert.deepEqual(drawn.labels, acceptor.arcs.map((a) => a.label.replaceAll('␠', '\\s')).sort());
+    }
+    // Over 60 states: the counts, and the picture only when asked.
+    const large = '(ab|cd){1,30}';
+    await setPattern(page, large);
+    const acceptor = await oracle(page, 'return zarn.parse(argument).acceptor();', large);
+    assert.ok(acceptor.states.length > 60);
+    await page.locator('#acceptor-draw').waitFor();
+    assert.match(await page.locator('#acceptor-counts').textContent(), new RegExp(`^${acceptor.states.length} states, ${acceptor.arcs.length} arcs`));
+    assert.equal(await page.locator('#acceptor-picture svg').count(), 0);
+    await page.locator('#acceptor-draw').click();
+    await page.waitForFunction((n) => document.querySelectorAll('#acceptor-picture svg g.node').length === n, acceptor.states.length + 1);
+  });
+});
+
 describe('share link', () => {
   test('the URL fragment restores the page and follows the typing', async () => {
     const state = { pattern: '\\9\\9 & | #[0-5]', texts: 'a&b=c\n%41\n\né 😀', compare: '[a-z]' };
