@@ -26,8 +26,19 @@ const defaultBudget = 200000;
 
 const $ = (id) => document.getElementById(id);
 
+// The first worker was started by index.html, ahead of this script. One
+// that failed before anyone listened is replaced, so that its failure is
+// reported.
+function createWorker() {
+  const early = window.zarnWorker;
+  window.zarnWorker = null;
+  if (early && !early.failedEarly) return early;
+  early?.terminate();
+  return new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+}
+
 const scheduler = new Scheduler({
-  createWorker: () => new Worker(new URL('./worker.js', import.meta.url), { type: 'module' }),
+  createWorker,
   priority: ['main', 'init', 'compare', 'export', 'values', 'acceptor'],
 });
 
@@ -105,8 +116,9 @@ async function refreshMain() {
   if (answer.superseded) return;
   const answered = performance.now();
   if (answer.error || answer.failed) {
+    // The compiler failed, not the pattern: nothing is known of it.
     showPatternDiagnostic({ code: 'Error', message: answer.error, report: '' });
-    showRefused();
+    for (const id of ['valid', 'max-encoded-value', 'max-length', 'unifies']) setFigure(id, '–');
   } else if (answer.diagnostic) {
     showPatternDiagnostic(answer.diagnostic);
     showDiagnostic(patternView, pattern, answer.diagnostic);

@@ -38,13 +38,15 @@ export class Scheduler {
     this.worker.onmessage = (event) => this.finished(event.data);
     this.worker.onerror = (event) => {
       // A failure of the worker itself (not an answer carrying an error):
-      // what was running gets the error, and a fresh worker takes over.
+      // what was running gets the error, and the next request starts a
+      // fresh worker. Never sooner: a worker that cannot load at all would
+      // otherwise be restarted for ever.
       if (event && typeof event.preventDefault === 'function') event.preventDefault();
       const running = this.running;
       this.running = null;
       this.worker.terminate();
-      this.startWorker();
-      if (running) running.resolve({ failed: true, error: String(event?.message ?? 'the worker stopped') });
+      this.worker = null;
+      if (running) running.resolve({ failed: true, error: String(event?.message ?? 'The compiler stopped.') });
       this.pump();
     };
   }
@@ -88,6 +90,7 @@ export class Scheduler {
     }
     const { message, resolve } = this.waiting.get(kind);
     this.waiting.delete(kind);
+    if (!this.worker) this.startWorker();
     const id = this.nextId++;
     this.running = { id, kind, message, resolve, started: this.now() };
     this.onBusy(kind);

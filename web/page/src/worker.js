@@ -5,6 +5,8 @@
 import { loadZarn } from './zarn.mjs';
 
 const ready = loadZarn();
+// A core that cannot load is reported with each request's answer.
+ready.catch(() => {});
 const kept = new Map(); // pattern text -> {zarn} or {error}
 const keptLimit = 4;
 

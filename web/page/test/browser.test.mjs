@@ -138,6 +138,22 @@ describe('the pattern and its figures', () => {
   });
 });
 
+describe('a core that cannot load', () => {
+  test('is said where the figures would be, without freezing the page', async () => {
+    const context = await browser.newContext();
+    await context.route('**/zarn.wasm', (route) => route.fulfill({ status: 404, body: 'missing' }));
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.getByTestId('diagnostic').waitFor();
+    assert.match(await page.getByTestId('diagnostic').textContent(), /zarn\.wasm/);
+    assert.equal(await page.getByTestId('valid').textContent(), '–');
+    // Typing still works, and each keystroke is answered with the same error.
+    await setPattern(page, 'ab');
+    await page.getByTestId('diagnostic').waitFor();
+    await context.close();
+  });
+});
+
 describe('texts', () => {
   test('each line of the texts box gets the module’s answers', async () => {
     const page = await openPage();

@@ -192,6 +192,7 @@ test('a cancelled request is dropped and a crashed worker is replaced', async ()
   crashed.onerror({ message: 'out of memory' });
   assert.deepEqual(await running, { failed: true, error: 'out of memory' });
   assert.ok(crashed.terminated);
+  assert.equal(FakeWorker.all.length, 1, 'no new worker until there is work for it');
   const after = scheduler.request('main', { n: 3 });
   worker().answer({ ok: true });
   assert.equal((await after).ok, true);
