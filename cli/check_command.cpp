@@ -5,8 +5,6 @@
 #include <iostream>
 
 #include "command_status.hpp"
-#include "diagnostic_report.hpp"
-#include "unification_probe.hpp"
 
 namespace velto::detail {
 
@@ -20,7 +18,7 @@ int run_check(const pattern_source& source) {
   std::cout << "valid\n"
             << "maximum encoded value: " << compiled->max_encoded_value() << "\n"
             << "maximum length: " << compiled->max_length() << "\n"
-            << "unifies text: " << (pattern_unifies(compiled->pattern()) ? "yes" : "no") << "\n";
+            << "unifies text: " << (compiled->unifies_text() ? "yes" : "no") << "\n";
   return exit_ok;
 }
 

@@ -19,7 +19,6 @@
 #include "check_command.hpp"
 #include "command_status.hpp"
 #include "compare_command.hpp"
-#include "diagnostic_report.hpp"
 #include "emit_command.hpp"
 #include "standard_command.hpp"
 #include "test_data_commands.hpp"

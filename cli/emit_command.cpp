@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "command_status.hpp"
-#include "diagnostic_report.hpp"
 
 namespace velto::detail {
 

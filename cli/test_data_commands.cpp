@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <random>
 #include <string_view>
 
 #include <unistd.h>
@@ -42,11 +41,10 @@ int finish_output() {
 
 int run_sample(const velto::zarn& pattern, std::uint64_t count, std::uint64_t seed) {
   prepare_output();
-  std::mt19937_64 generator(seed);
-  const std::uint64_t max = pattern.max_encoded_value();
+  velto::zarn_sampler sampler(pattern, seed);
   char buffer[text_capacity];
   for (std::uint64_t i = 0; i < count && std::ferror(stdout) == 0; ++i)
-    write_text(draw_value(generator, max), pattern, buffer);
+    write_text(sampler.next_value(), pattern, buffer);
   return finish_output();
 }
 

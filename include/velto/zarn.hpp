@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,6 +74,34 @@ struct zarn_comparison {
 // comparison of encodings may explore.
 inline constexpr int zarn_default_comparison_budget = 200000;
 
+// The minimal acceptor of a pattern's accepted texts, as a graph to draw or
+// inspect. States are numbered from 0 breadth first from the start state,
+// following each state's arcs in order, so the numbering is the same on
+// every machine and the start is always state 0. A state without arcs is
+// accepting; the texts accepted from it end there.
+struct character_run {
+  char first;  // first to last inclusive, ascending ASCII
+  char last;
+};
+
+struct acceptor_arc {
+  std::size_t from;
+  std::size_t to;
+  std::vector<character_run> runs;  // the characters that take the arc, as maximal runs, ascending
+};
+
+struct acceptor_state {
+  bool accepting = false;  // some accepted text ends here
+};
+
+struct acceptor_graph {
+  std::size_t start = 0;
+  std::vector<acceptor_state> states;  // by number
+  // By source state, then by lowest character. No two arcs share both their
+  // ends, and no character leaves a state by two arcs.
+  std::vector<acceptor_arc> arcs;
+};
+
 // The languages code generation writes.
 enum class output_language : std::uint8_t { csharp = 0, javascript = 1, c = 2, cpp = 3 };
 
@@ -118,6 +147,17 @@ class zarn {
   std::uint64_t max_encoded_value() const noexcept;
   // The length of the longest canonical text.
   std::size_t max_length() const noexcept;
+  // Whether the pattern unifies text, so that an accepted text may differ
+  // from its canonical form: it holds x!y, x!!, x!?, a case fold or a
+  // marked leading zero.
+  bool unifies_text() const noexcept;
+
+  // How many leading bytes of `text` some accepted text begins with: all of
+  // them for an accepted text or a beginning of one, otherwise the offset of
+  // the first byte where the text stops being acceptable.
+  std::size_t viable_prefix_length(std::string_view text) const noexcept;
+  // The minimal acceptor of the accepted texts (see acceptor_graph).
+  acceptor_graph acceptor() const;
 
   // The table of standard patterns, in table order.
   static const std::vector<standard_entry>& all_standard_zarns();
@@ -136,6 +176,12 @@ class zarn {
   static bool try_compare(const zarn& left, const zarn& right, zarn_comparison& result);
   static zarn_comparison compare(const zarn& left, const zarn& right, int budget);
   static zarn_comparison compare(const zarn& left, const zarn& right);
+  // The three parts of a comparison one by one, so that the accepted texts
+  // and canonical forms can be told even when the encodings cannot: the
+  // encodings' relationship, or nullopt when `budget` did not suffice.
+  static set_relationship compare_accepted_text(const zarn& left, const zarn& right);
+  static set_relationship compare_canonical_forms(const zarn& left, const zarn& right);
+  static std::optional<set_relationship> try_compare_encoding(const zarn& left, const zarn& right, int budget);
   // The smallest value that the two decode to different canonical texts, or
   // 0 when they agree on every value both have.
   static std::uint64_t first_divergent_value(const zarn& left, const zarn& right);
@@ -152,6 +198,34 @@ class zarn {
 
  private:
   std::shared_ptr<const detail::compilation> compiled_;
+};
+
+// A refused pattern shown for a terminal, as the zarn tool prints it: the
+// code and message, the line of the pattern that holds the diagnostic's
+// offset, and a caret line under the bytes it covers (one caret at the
+// offset when it covers none), each line ending in a line feed. The pattern
+// line is indented by two spaces and shows one column per character: a
+// well-formed UTF-8 sequence as itself, a tab as a tab (also in the caret
+// line, so the carets stay aligned), a carriage return as a space, and any
+// other control or non-ASCII byte as '?'.
+std::string diagnostic_report(std::string_view pattern, const zarn_error& error);
+
+// Canonical texts of a pattern drawn uniformly at random, as test data, the
+// same on every machine for a seed. Each value from 1 to the maximum comes
+// from std::mt19937_64 seeded with `seed`, without modulo bias: draw r until
+// r is at least 2^64 mod max, then take r mod max + 1. The accepted draws
+// number a whole multiple of max, so every value is equally likely.
+class zarn_sampler {
+ public:
+  zarn_sampler(zarn pattern, std::uint64_t seed);
+
+  std::uint64_t next_value();
+  // The canonical text of next_value().
+  std::string next_text();
+
+ private:
+  zarn pattern_;
+  std::mt19937_64 generator_;
 };
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 // Acceptance on a state map: one walk from the start state, taking at each
-// byte the transition whose set holds it.
+// byte the transition whose set holds it; the same walk tells how far a
+// refused text gets.
 #include "acceptor/state_map.hpp"
 
 #include <algorithm>
@@ -7,21 +8,35 @@
 
 namespace velto::detail {
 
+namespace {
+
+// The state that reads c from `from`, or null. A byte at or above 0x80 is
+// in no set, so it finds no transition.
+const state* step(const state* from, char c) noexcept {
+  for (const transition& t : from->transitions)
+    if (t.chars.contains(c)) return t.target;
+  return nullptr;
+}
+
+}  // namespace
+
 bool state_map::accepts(std::string_view text) const noexcept {
   const state* current = start;
   for (const char c : text) {
-    const state* next = nullptr;
-    // A byte at or above 0x80 is in no set, so it finds no transition.
-    for (const transition& t : current->transitions) {
-      if (t.chars.contains(c)) {
-        next = t.target;
-        break;
-      }
-    }
-    if (next == nullptr) return false;
-    current = next;
+    current = step(current, c);
+    if (current == nullptr) return false;
   }
   return current->accepting();
+}
+
+std::size_t state_map::viable_prefix_length(std::string_view text) const noexcept {
+  const state* current = start;
+  std::size_t read = 0;
+  for (; read < text.size(); ++read) {
+    current = step(current, text[read]);
+    if (current == nullptr) break;
+  }
+  return read;
 }
 
 // Targets have smaller indices, so one ascending pass sees every target

@@ -38,6 +38,10 @@ class state_map {
   bool overflow = false;                       // some count saturated
 
   bool accepts(std::string_view text) const noexcept;
+  // How many leading bytes of the text the map reads before it finds no
+  // transition: the length of the longest prefix that some text of the
+  // language begins with.
+  std::size_t viable_prefix_length(std::string_view text) const noexcept;
 };
 
 // The length of the longest text the map accepts (the map has a start).

@@ -5,7 +5,9 @@
 #include <velto/zarn.hpp>
 
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <unordered_map>
 
 #include "compile/compilation.hpp"
 #include "compile/compiler.hpp"
@@ -112,16 +114,50 @@ std::uint64_t zarn::max_encoded_value() const noexcept { return compiled_->max_e
 
 std::size_t zarn::max_length() const noexcept { return compiled_->max_length; }
 
+bool zarn::unifies_text() const noexcept { return compiled_->canonicaliser != nullptr; }
+
+std::size_t zarn::viable_prefix_length(std::string_view text) const noexcept {
+  return compiled_->accepting_map().viable_prefix_length(text);
+}
+
+acceptor_graph zarn::acceptor() const {
+  // Breadth first from the start over the character transitions; the end
+  // transitions only mark states accepting.
+  const detail::state_map& map = compiled_->accepting_map();
+  acceptor_graph graph;
+  std::unordered_map<const detail::state*, std::size_t> number;
+  std::deque<const detail::state*> queue{map.start};
+  number.emplace(map.start, 0);
+  while (!queue.empty()) {
+    const detail::state* s = queue.front();
+    queue.pop_front();
+    const std::size_t from = graph.states.size();
+    graph.states.push_back({s->accepting()});
+    for (const detail::transition& t : s->transitions) {
+      if (t.chars.empty()) continue;
+      const auto [found, fresh] = number.emplace(t.target, number.size());
+      if (fresh) queue.push_back(t.target);
+      acceptor_arc arc{from, found->second, {}};
+      for (int c = 0; c < 128; ++c) {
+        if (!t.chars.contains(static_cast<char>(c))) continue;
+        if (!arc.runs.empty() && arc.runs.back().last == c - 1)
+          arc.runs.back().last = static_cast<char>(c);
+        else
+          arc.runs.push_back({static_cast<char>(c), static_cast<char>(c)});
+      }
+      graph.arcs.push_back(std::move(arc));
+    }
+  }
+  return graph;
+}
+
 bool zarn::try_compare(const zarn& left, const zarn& right, zarn_comparison& result, int budget) {
-  using detail::relations;
   result = zarn_comparison{};
-  const detail::compilation& l = *left.compiled_;
-  const detail::compilation& r = *right.compiled_;
-  set_relationship encoding = set_relationship::incomparable;
-  if (!relations::try_compare_encodings(l, r, encoding, budget)) return false;
-  result.accepted_text = relations::compare_languages(l.accepting_map(), r.accepting_map());
-  result.encoding = encoding;
-  result.canonical_forms = relations::compare_languages(*l.canonical_map, *r.canonical_map);
+  const std::optional<set_relationship> encoding = try_compare_encoding(left, right, budget);
+  if (!encoding) return false;
+  result.accepted_text = compare_accepted_text(left, right);
+  result.encoding = *encoding;
+  result.canonical_forms = compare_canonical_forms(left, right);
   return true;
 }
 
@@ -140,6 +176,21 @@ zarn_comparison zarn::compare(const zarn& left, const zarn& right, int budget) {
 
 zarn_comparison zarn::compare(const zarn& left, const zarn& right) {
   return compare(left, right, zarn_default_comparison_budget);
+}
+
+set_relationship zarn::compare_accepted_text(const zarn& left, const zarn& right) {
+  return detail::relations::compare_languages(left.compiled_->accepting_map(), right.compiled_->accepting_map());
+}
+
+set_relationship zarn::compare_canonical_forms(const zarn& left, const zarn& right) {
+  return detail::relations::compare_languages(*left.compiled_->canonical_map, *right.compiled_->canonical_map);
+}
+
+std::optional<set_relationship> zarn::try_compare_encoding(const zarn& left, const zarn& right, int budget) {
+  set_relationship encoding = set_relationship::incomparable;
+  if (!detail::relations::try_compare_encodings(*left.compiled_, *right.compiled_, encoding, budget))
+    return std::nullopt;
+  return encoding;
 }
 
 std::uint64_t zarn::first_divergent_value(const zarn& left, const zarn& right) {

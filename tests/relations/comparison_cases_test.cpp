@@ -107,8 +107,13 @@ TEST(Comparison, ABudgetThatRunsOut) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), undecided_message);
   }
+  // The accepted texts and canonical forms are told all the same.
+  EXPECT_EQ(zarn::try_compare_encoding(left, right, 1), std::nullopt);
+  EXPECT_EQ(zarn::compare_accepted_text(left, right), rel::subset_of);
+  EXPECT_EQ(zarn::compare_canonical_forms(left, right), rel::subset_of);
   EXPECT_TRUE(zarn::try_compare(left, right, found, 2));
   EXPECT_EQ(found.encoding, rel::subset_of);
+  EXPECT_EQ(zarn::try_compare_encoding(left, right, 2), rel::subset_of);
   // A budget of 0 or below decides nothing that needs a walk.
   EXPECT_FALSE(zarn::try_compare(left, right, found, 0));
   EXPECT_FALSE(zarn::try_compare(left, right, found, -5));

@@ -89,6 +89,10 @@ void compare_generated_pairs(std::uint64_t seed, random_ast_options options, int
     EXPECT_EQ(found.encoding, expected.encoding);
     EXPECT_EQ(found.canonical_forms, expected.canonical_forms);
     EXPECT_EQ(zarn::first_divergent_value(l, r), expected.first_divergent_value);
+    // The three parts one by one.
+    EXPECT_EQ(zarn::compare_accepted_text(l, r), expected.accepted_text);
+    EXPECT_EQ(zarn::compare_canonical_forms(l, r), expected.canonical_forms);
+    EXPECT_EQ(zarn::try_compare_encoding(l, r, zarn_default_comparison_budget), expected.encoding);
 
     // Swapping the sides swaps subset and superset and keeps the value.
     zarn_comparison back;

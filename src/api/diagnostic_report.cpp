@@ -1,15 +1,15 @@
 // Rendering of a diagnostic with the pattern line and carets under the
-// offending bytes.
+// offending bytes, shared by the tool and the web module.
 //
-// The pattern comes from the command line and may hold any byte, so the line
-// is shown one column per character: a well-formed UTF-8 sequence as itself,
-// other control or non-ASCII bytes as '?', a carriage return as a space. Tabs
-// are kept on both lines so that the carets stay aligned.
-#include "diagnostic_report.hpp"
+// A pattern may hold any byte, so the line is shown one column per
+// character: a well-formed UTF-8 sequence as itself, other control or
+// non-ASCII bytes as '?', a carriage return as a space. Tabs are kept on both
+// lines so that the carets stay aligned.
+#include <velto/zarn.hpp>
 
 #include <algorithm>
 
-namespace velto::detail {
+namespace velto {
 
 namespace {
 
@@ -42,7 +42,7 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string diagnostic_report(std::string_view pattern, const velto::zarn_error& error) {
+std::string diagnostic_report(std::string_view pattern, const zarn_error& error) {
   const std::size_t first = std::min(error.offset, pattern.size());
   const std::size_t last = first + std::min(error.length, pattern.size() - first);
 
@@ -85,4 +85,4 @@ std::string diagnostic_report(std::string_view pattern, const velto::zarn_error&
   return report;
 }
 
-}  // namespace velto::detail
+}  // namespace velto
