@@ -101,8 +101,9 @@ for (const row of rows) {
   const times = [];
   for (let k = 0; k < keystrokes; k++) {
     const before = await page.evaluate(() => performance.getEntriesByName('zarn-recompute').length);
-    // A trailing space and its removal: two keystrokes, two recomputations.
-    await page.keyboard.press(k % 2 ? 'Backspace' : 'Space');
+    // Each keystroke adds a trailing space: a new pattern text every time,
+    // which the worker has not compiled before.
+    await page.keyboard.press('Space');
     await page.waitForFunction((n) => performance.getEntriesByName('zarn-recompute').length > n, before);
     times.push(await page.evaluate(() => performance.getEntriesByName('zarn-recompute').at(-1).duration));
   }
@@ -113,7 +114,7 @@ for (const row of rows) {
       const times = [];
       for (let r = 0; r < rounds; r++) {
         const start = performance.now();
-        const z = zarn.parse(`${pattern} `);
+        const z = zarn.parse(`${pattern}${' '.repeat(r + 1)}`);
         const answers = [z.maxEncodedValue, z.maxLength, z.unifiesText];
         for (const t of texts) answers.push(z.accepts(t), z.encode(t), z.canonicalForm(t), z.refusalOffset(t));
         z.free();
