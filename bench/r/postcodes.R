@@ -7,15 +7,15 @@
 # when it is installed.
 #
 # Each contender runs on the column as it was made, whose strings lie in
-# memory in order, and on the same column after sample(), whose strings lie
-# scattered as they do after sorting, sampling or joining a data frame.
+# memory in order, on the same column after sample(), whose strings lie
+# scattered as they do after sorting, sampling or joining a data frame, and
+# on a column of as many rows drawn from 20000 of its texts, which repeats
+# them as real tables do.
 # Every contender's answers are checked against zarn's before timing.
 #
 # Run: Rscript bench/r/postcodes.R [number of texts]
-suppressPackageStartupMessages({
-  library(zarn)
-  library(bench)
-})
+options(width = 120)
+library(zarn)
 has_stringi <- requireNamespace("stringi", quietly = TRUE)
 
 args <- commandArgs(trailingOnly = TRUE)
@@ -56,6 +56,9 @@ sub_normalise <- function(text) sub(rx_parts, "\\U\\1 \\2", text, perl = TRUE)
 
 ordered <- make_postcodes(n)
 scattered <- ordered[sample(n)]
+# A column of repeats, as a table of customers repeats their postcodes: n
+# rows drawn from 20000 of the texts.
+repeated <- ordered[sample(min(n, 20000), n, replace = TRUE)]
 invisible(gc())
 uk <- zarn_parse(pattern)
 
@@ -63,25 +66,47 @@ accepted <- zarn_accepts(ordered, uk)
 canonical <- zarn_canonical_form(ordered, uk)
 stopifnot(identical(accepted, grepl(rx, ordered, perl = TRUE)),
           identical(ifelse(accepted, canonical, ordered), sub_normalise(ordered)),
-          identical(zarn_canonical_form(scattered, uk), canonical[match(scattered, ordered)]))
+          identical(zarn_canonical_form(scattered, uk), canonical[match(scattered, ordered)]),
+          identical(zarn_canonical_form(repeated, uk), canonical[match(repeated, ordered)]))
 if (has_stringi) stopifnot(identical(accepted, stringi::stri_detect_regex(ordered, rx)))
 cat(sprintf("%d texts, %.1f%% accepted, %.1f%% of them already canonical, %d distinct\n", n, 100 * mean(accepted),
             100 * mean((canonical == ordered)[accepted]), length(unique(ordered))))
 
-median_ms <- function(exprs) {
-  marks <- bench::mark(exprs = exprs, iterations = 10, check = FALSE, memory = FALSE, filter_gc = FALSE,
-                       env = globalenv())
-  round(as.numeric(marks$median) * 1000, 1)
+# CPU time of the R process (user and system), so that time spent waiting
+# for a core on a shared machine does not count. Contenders take turns,
+# round after round, so that a burst of other load falls on all of them
+# alike; each one's median over the rounds is reported.
+rounds <- 10
+cpu_seconds <- function() sum(proc.time()[c("user.self", "sys.self")])
+median_ms <- function(calls) {
+  times <- matrix(NA_real_, rounds, length(calls), dimnames = list(NULL, names(calls)))
+  for (round in seq_len(rounds)) {
+    for (k in names(calls)) {
+      start <- cpu_seconds()
+      eval(calls[[k]], globalenv())
+      times[round, k] <- cpu_seconds() - start
+    }
+  }
+  round(apply(times, 2, stats::median) * 1000)
 }
 
-# One row per contender: its median time on the ordered and on the scattered
-# column, and how many times zarn's time each is.
+# One row per contender: its median time on each column, and how many times
+# zarn's time each is.
+columns <- c("ordered", "scattered", "repeated")
 report <- function(title, calls) {
-  on <- function(text_name) lapply(calls, function(call) do.call(substitute, list(call, list(text = as.name(text_name)))))
-  table <- data.frame(contender = names(calls), ordered_ms = median_ms(on("ordered")),
-                      scattered_ms = median_ms(on("scattered")))
-  table$ordered_x <- round(table$ordered_ms / table$ordered_ms[1], 1)
-  table$scattered_x <- round(table$scattered_ms / table$scattered_ms[1], 1)
+  runs <- list()
+  for (column in columns) {
+    for (k in names(calls)) {
+      runs[[paste(k, column)]] <- do.call(substitute, list(calls[[k]], list(text = as.name(column))))
+    }
+  }
+  times <- median_ms(runs)
+  table <- data.frame(contender = names(calls))
+  for (column in columns) {
+    ms <- unname(times[paste(names(calls), column)])
+    table[[paste0(column, "_ms")]] <- ms
+    table[[paste0(column, "_x")]] <- round(ms / ms[1], 1)
+  }
   cat("\n", title, "\n", sep = "")
   print(table, row.names = FALSE)
 }
@@ -95,5 +120,5 @@ clean <- list(
   zarn_canonical_form = quote(zarn_canonical_form(text, uk)),
   sub_perl = quote(sub_normalise(text))
 )
-report("validate: median ms over 10 runs; _x: times zarn's", validate)
-report("clean: median ms over 10 runs; _x: times zarn's", clean)
+report(sprintf("validate: median CPU ms over %d rounds; _x: times zarn's", rounds), validate)
+report(sprintf("clean: median CPU ms over %d rounds; _x: times zarn's", rounds), clean)
