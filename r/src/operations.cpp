@@ -98,13 +98,19 @@ void for_each_element(R_xlen_t n, const SEXP* strings, Each each) {
 }
 
 // The strings made for recent keys (input strings or encoded values), in a
-// small direct-mapped table; a newer key takes the slot of an older one.
-// Every string kept here is also an element of the result being written,
-// which protects it; keys that are strings are protected by the input.
+// direct-mapped table; a newer key takes the slot of an older one. It is
+// read only where a string would otherwise be made, so even a large table
+// costs little beside R's string cache; it is sized for `n` elements, up to
+// 16384 slots. Every string kept here is also an element of the result being
+// written, which protects it; keys that are strings are protected by the
+// input.
 template <typename Key>
 class recent_strings {
  public:
-  recent_strings() : slots_(new slot[size]) {}
+  explicit recent_strings(R_xlen_t n) {
+    while (bits_ < 14 && (R_xlen_t{1} << bits_) < n) ++bits_;
+    slots_.reset(new slot[std::size_t{1} << bits_]);
+  }
 
   SEXP find(Key key) const {
     const slot& s = slots_[index(key)];
@@ -114,23 +120,22 @@ class recent_strings {
   void keep(Key key, SEXP string) { slots_[index(key)] = {key, string}; }
 
  private:
-  static constexpr int bits = 10;
-  static constexpr std::size_t size = std::size_t{1} << bits;
   struct slot {
     Key key{};
     SEXP string = nullptr;
   };
 
-  static std::size_t index(Key key) {
+  std::size_t index(Key key) const {
     std::uint64_t h;
     if constexpr (std::is_pointer_v<Key>) {
       h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
     } else {
       h = static_cast<std::uint64_t>(key);
     }
-    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15u) >> (64 - bits));
+    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15u) >> (64 - bits_));
   }
 
+  int bits_ = 4;
   std::unique_ptr<slot[]> slots_;
 };
 
@@ -307,7 +312,7 @@ cpp11::sexp cpp_zarn_canonical_form(SEXP zarn, cpp11::r_vector<cpp11::r_string> 
   const auto& z = look_up_handle(zarn);
   const R_xlen_t n = Rf_xlength(text);
   const SEXP* in = elements_of(text);
-  recent_strings<SEXP> made;
+  recent_strings<SEXP> made(n);
   return text_vector(z, n, in, [&](R_xlen_t i, char* data, std::size_t capacity) {
     const SEXP element = in[i];
     std::size_t length = 0;
@@ -327,7 +332,7 @@ cpp11::sexp cpp_zarn_decode(SEXP zarn, SEXP values, std::string name) {
   const auto& z = look_up_handle(zarn);
   const value_reader reader(values, name);
   check_values(z, reader, name, true);
-  recent_strings<std::uint64_t> made;
+  recent_strings<std::uint64_t> made(reader.size());
   return text_vector(z, reader.size(), nullptr, [&](R_xlen_t i, char* data, std::size_t capacity) {
     const std::uint64_t value = to_value(reader[i]);
     std::size_t length = 0;
