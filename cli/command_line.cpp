@@ -292,13 +292,18 @@ int run_command_line(int argc, char** argv) {
       ->check(CLI::IsMember({"lf", "crlf"}))
       ->type_name("lf|crlf");
   emit->add_option("--indent", emit_settings.indent, "One level of indentation (default a tab).")->type_name("TEXT");
+  emit->add_option("--layout", emit_settings.layout,
+                   "How the code walks its machines: a switch over the states (default) or tables.")
+      ->check(CLI::IsMember({"switch", "tables"}))
+      ->type_name("switch|tables");
   CLI::Option* emit_output_option =
       emit->add_option("-o,--output", emit_output, "Write to this file instead of standard output.")
           ->type_name("FILE");
   emit->footer(
       "Writes self-contained source that accepts, encodes, decodes and canonicalises\n"
       "exactly as the pattern does, without the library. Without --value-type the\n"
-      "smallest unsigned type that holds the maximum encoded value is used.\n"
+      "smallest unsigned type that holds the maximum encoded value is used. Both\n"
+      "layouts have the same public names and answers; tables run faster.\n"
       "Exit status: 0 on success, 2 on bad arguments, a refused PATTERN, a refused\n"
       "name or value type or a failed write.");
 

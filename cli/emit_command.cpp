@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "command_status.hpp"
@@ -34,6 +35,7 @@ velto::zarn_value_type smallest_value_type(std::uint64_t max) {
 
 int run_emit(const pattern_source& source, const emit_options& options) {
   static const char* const languages[] = {"csharp", "javascript", "c", "cpp"};
+  static const char* const layouts[] = {"switch", "tables"};
   velto::zarn_error error;
   const std::optional<velto::zarn> compiled = compile_pattern(source, error);
   if (!compiled) {
@@ -46,8 +48,10 @@ int run_emit(const pattern_source& source, const emit_options& options) {
                          : smallest_value_type(compiled->max_encoded_value());
   std::string text;
   try {
+    const velto::emit_layout layout =
+        static_cast<velto::emit_layout>(code_of(options.layout, layouts, static_cast<int>(std::size(layouts))));
     text = compiled->emit(language, options.name, value_type, options.margin,
-                          options.newline == "crlf" ? "\r\n" : "\n", options.indent);
+                          options.newline == "crlf" ? "\r\n" : "\n", options.indent, layout);
   } catch (const std::invalid_argument& e) {
     std::cerr << "zarn: " << e.what() << "\n";
     return exit_usage;

@@ -15,6 +15,7 @@ struct emit_options {
   std::string margin;
   std::string newline = "lf";  // "lf" or "crlf"
   std::string indent = "\t";
+  std::string layout = "switch";      // "switch" or "tables"
   std::optional<std::string> output;  // a file instead of standard output
 };
 

@@ -1,5 +1,6 @@
 /* The standard patterns as generated C, seen from the benchmark: one row per
- * pattern with the generated functions (value type uint64). */
+ * pattern with the generated functions (value type uint64), for the switch
+ * layout and for the tables layout. */
 #ifndef ZARN_BENCH_GENERATED_PATTERNS_H
 #define ZARN_BENCH_GENERATED_PATTERNS_H
 
@@ -21,6 +22,7 @@ struct generated_pattern {
 };
 
 extern const struct generated_pattern generated_patterns[];
+extern const struct generated_pattern generated_tables[];
 extern const size_t generated_pattern_count;
 
 #ifdef __cplusplus

@@ -16,22 +16,28 @@
 #' @param margin Text put at the start of every non-empty line.
 #' @param newline The line ending.
 #' @param indent One level of indentation.
+#' @param layout How the generated code walks the zarn's machines:
+#'   `"switch"`, one switch over the states per machine, or `"tables"`,
+#'   loops over tables of constant data, which run faster. Both have the same
+#'   public names, signatures and answers.
 #' @return A string holding the generated source.
 #' @export
 #' @examples
 #' code <- zarn_emit("\\A\\9", "c", name = "grid")
 #' cat(substr(code, 1, 300))
+#' tables <- zarn_emit("\\A\\9", "javascript", name = "grid", layout = "tables")
 zarn_emit <- function(zarn, language = c("c", "cpp", "csharp", "javascript"), name, value_type = NULL,
-                      margin = "", newline = "\n", indent = "    ") {
+                      margin = "", newline = "\n", indent = "    ", layout = c("switch", "tables")) {
   pointer <- zarn_pointer(zarn)
   language <- match.arg(language)
+  layout <- match.arg(layout)
   codes <- c(csharp = 0L, javascript = 1L, c = 2L, cpp = 3L)
   if (is.null(value_type)) {
     value_type <- smallest_value_type(.Call(`_zarn_cpp_zarn_max_encoded_value_text`, pointer))
   }
   value_type <- match.arg(value_type, names(value_type_capacities))
   .Call(`_zarn_cpp_zarn_emit`, pointer, codes[[language]], name, match(value_type, names(value_type_capacities)) - 1L,
-        margin, newline, indent)
+        margin, newline, indent, match(layout, c("switch", "tables")) - 1L)
 }
 
 value_type_capacities <- c(

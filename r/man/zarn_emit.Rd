@@ -11,7 +11,8 @@ zarn_emit(
   value_type = NULL,
   margin = "",
   newline = "\\n",
-  indent = "    "
+  indent = "    ",
+  layout = c("switch", "tables")
 )
 }
 \arguments{
@@ -34,6 +35,11 @@ the zarn's maximum encoded value.}
 \item{newline}{The line ending.}
 
 \item{indent}{One level of indentation.}
+
+\item{layout}{How the generated code walks the zarn's machines:
+`"switch"`, one switch over the states per machine, or `"tables"`,
+loops over tables of constant data, which run faster. Both have the same
+public names, signatures and answers.}
 }
 \value{
 A string holding the generated source.
@@ -46,4 +52,5 @@ without the zarn library.
 \examples{
 code <- zarn_emit("\\\\A\\\\9", "c", name = "grid")
 cat(substr(code, 1, 300))
+tables <- zarn_emit("\\\\A\\\\9", "javascript", name = "grid", layout = "tables")
 }

@@ -371,15 +371,18 @@ double cpp_zarn_first_divergent_value(SEXP a, SEXP b) {
 }
 
 std::string cpp_zarn_emit(SEXP zarn, int language, std::string name, int value_type, std::string margin,
-                          std::string newline, std::string indent) {
+                          std::string newline, std::string indent, int layout) {
   const auto& z = look_up_handle(zarn);
   // Codes are kept to their low eight bits; wider codes, NA among them,
   // would otherwise alias a valid one.
   if (language < 0 || language > 255) throw std::invalid_argument("The language is not an output language.");
+  if (layout < 0 || layout > 255)
+    throw std::invalid_argument("The layout is not one of the layouts of generated code.");
   if (value_type < 0 || value_type > 255)
     throw std::invalid_argument("The value type is not one of the zarn value types.");
   return z.emit(static_cast<velto::output_language>(static_cast<std::uint8_t>(language)), name,
-                static_cast<velto::zarn_value_type>(static_cast<std::uint8_t>(value_type)), margin, newline, indent);
+                static_cast<velto::zarn_value_type>(static_cast<std::uint8_t>(value_type)), margin, newline, indent,
+                static_cast<velto::emit_layout>(static_cast<std::uint8_t>(layout)));
 }
 
 double cpp_zarn_max_encoded_value(SEXP zarn) {

@@ -25,7 +25,7 @@ cpp11::sexp cpp_zarn_check_values(SEXP zarn, SEXP values, std::string name);
 cpp11::sexp cpp_zarn_compare(SEXP a, SEXP b, int budget);
 double cpp_zarn_first_divergent_value(SEXP a, SEXP b);
 std::string cpp_zarn_emit(SEXP zarn, int language, std::string name, int value_type, std::string margin,
-                          std::string newline, std::string indent);
+                          std::string newline, std::string indent, int layout);
 
 double cpp_zarn_max_encoded_value(SEXP zarn);
 std::string cpp_zarn_max_encoded_value_text(SEXP zarn);

@@ -59,7 +59,7 @@ extern "C" SEXP _zarn_cpp_zarn_default_budget() {
   END_CPP11
 }
 
-extern "C" SEXP _zarn_cpp_zarn_emit(SEXP zarn, SEXP language, SEXP name, SEXP value_type, SEXP margin, SEXP newline, SEXP indent) {
+extern "C" SEXP _zarn_cpp_zarn_emit(SEXP zarn, SEXP language, SEXP name, SEXP value_type, SEXP margin, SEXP newline, SEXP indent, SEXP layout) {
   BEGIN_CPP11
   return cpp11::as_sexp(cpp_zarn_emit(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
                                         cpp11::as_cpp<cpp11::decay_t<int>>(language),
@@ -67,7 +67,8 @@ extern "C" SEXP _zarn_cpp_zarn_emit(SEXP zarn, SEXP language, SEXP name, SEXP va
                                         cpp11::as_cpp<cpp11::decay_t<int>>(value_type),
                                         cpp11::as_cpp<cpp11::decay_t<std::string>>(margin),
                                         cpp11::as_cpp<cpp11::decay_t<std::string>>(newline),
-                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(indent)));
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(indent),
+                                        cpp11::as_cpp<cpp11::decay_t<int>>(layout)));
   END_CPP11
 }
 
@@ -138,7 +139,7 @@ static const R_CallMethodDef call_entries[] = {
     {"_zarn_cpp_zarn_compare", (DL_FUNC)&_zarn_cpp_zarn_compare, 3},
     {"_zarn_cpp_zarn_decode", (DL_FUNC)&_zarn_cpp_zarn_decode, 3},
     {"_zarn_cpp_zarn_default_budget", (DL_FUNC)&_zarn_cpp_zarn_default_budget, 0},
-    {"_zarn_cpp_zarn_emit", (DL_FUNC)&_zarn_cpp_zarn_emit, 7},
+    {"_zarn_cpp_zarn_emit", (DL_FUNC)&_zarn_cpp_zarn_emit, 8},
     {"_zarn_cpp_zarn_encode", (DL_FUNC)&_zarn_cpp_zarn_encode, 2},
     {"_zarn_cpp_zarn_first_divergent_value", (DL_FUNC)&_zarn_cpp_zarn_first_divergent_value, 2},
     {"_zarn_cpp_zarn_max_encoded_value", (DL_FUNC)&_zarn_cpp_zarn_max_encoded_value, 1},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tool_runner.hpp"
 
@@ -46,6 +47,19 @@ TEST(CliEmit, WritesCSharpAndJavaScript) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
             uk.emit(output_language::javascript, "UkPostcode", zarn_value_type::uint64, "", "\r\n", "  "));
+}
+
+TEST(CliEmit, WritesEitherLayout) {
+  const zarn uk = zarn::standard_zarn("uk-postcode", "");
+  for (const auto& [layout, code] : {std::pair{"switch", emit_layout::switch_}, std::pair{"tables", emit_layout::tables}})
+    for (const auto& [language, name] : {std::pair{output_language::c, "c"}, std::pair{output_language::javascript,
+                                                                                        "javascript"}}) {
+      const tool_result result = run_tool(
+          {"emit", "--standard", "uk-postcode", "--language", name, "--name", "Uk", "--layout", layout});
+      EXPECT_EQ(result.status, 0) << layout;
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, uk.emit(language, "Uk", zarn_value_type::uint32, "", "\n", "\t", code)) << layout;
+    }
 }
 
 TEST(CliEmit, PicksTheSmallestUnsignedTypeThatHoldsTheValues) {
@@ -111,6 +125,8 @@ TEST(CliEmit, RefusalsPrintTheMessageAndExitWith2) {
            {"emit", "a", "--name", "x"},
            {"emit", "a", "--language", "c", "--name", "x", "--value-type", "int128"},
            {"emit", "a", "--language", "c", "--name", "x", "--newline", "cr"},
+           {"emit", "a", "--language", "c", "--name", "x", "--layout", "graph"},
+           {"emit", "a", "--language", "c", "--name", "x", "--layout"},
            {"emit", "--language", "c", "--name", "x"},
            {"emit", "a", "--standard", "uk-postcode", "--language", "c", "--name", "x"},
            {"emit", "--standard", "no-such", "--language", "c", "--name", "x"},

@@ -29,6 +29,34 @@ TEST(CInterfaceEmit, NullArgumentsHaveDefaults) {
   zarn_free(z);
 }
 
+TEST(CInterfaceEmit, EitherLayout) {
+  zarn* z = zarn_parse("\\9 \\s!! \\A", 10, nullptr);
+  ASSERT_NE(z, nullptr);
+  const velto::zarn same = velto::zarn::parse("\\9 \\s!! \\A");
+  for (int language = 0; language < 4; ++language) {
+    for (int layout : {0, 1, 1 + 256}) {
+      size_t length = 99;
+      char* text = zarn_emit_with_layout(z, language, "P", 3, nullptr, nullptr, nullptr, layout, &length);
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(std::string(text, length),
+                same.emit(static_cast<velto::output_language>(language), "P", velto::zarn_value_type::uint16, "",
+                          "\n", "\t", static_cast<velto::emit_layout>(layout & 0xFF)));
+      zarn_string_free(text);
+    }
+    char* plain = zarn_emit(z, language, "P", 3, nullptr, nullptr, nullptr, nullptr);
+    char* switched = zarn_emit_with_layout(z, language, "P", 3, nullptr, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(std::string(plain), std::string(switched));
+    zarn_string_free(plain);
+    zarn_string_free(switched);
+    for (int layout : {2, -1, 255}) {
+      size_t length = 99;
+      EXPECT_EQ(zarn_emit_with_layout(z, language, "P", 3, nullptr, nullptr, nullptr, layout, &length), nullptr);
+      EXPECT_EQ(length, 0u);
+    }
+  }
+  zarn_free(z);
+}
+
 TEST(CInterfaceEmit, RefusalsGiveNullAndNoLength) {
   zarn* z = zarn_parse("[ab]{8}", 7, nullptr);
   ASSERT_NE(z, nullptr);

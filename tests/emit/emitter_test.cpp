@@ -2,7 +2,10 @@
 // the line writer, the numbered models and the splitting of large machines.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <utility>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,27 +38,16 @@ class plain_emitter final : public emitter {
  public:
   plain_emitter() : emitter(std::nullopt, std::nullopt) {}
   void emit_fragment(emit_context&) const override {}
-  void open_function(code_writer& w, std::string_view name, std::string_view) const override {
-    w.line("fn " + std::string(name));
+  std::string function_head(std::string_view name, std::string_view) const override {
+    return "fn " + std::string(name);
   }
-  void close_function(code_writer& w) const override { w.line("end"); }
-  void open_dispatch(code_writer& w) const override { w.line("dispatch"); }
-  void close_dispatch(code_writer& w, std::string_view fallback) const override {
-    w.line("otherwise " + std::string(fallback));
-  }
-  void write_return(code_writer& w, std::string_view e) const override { w.line("return " + std::string(e)); }
-  void write_guarded_return(code_writer& w, std::string_view c, std::string_view e) const override {
-    w.line("if " + std::string(c) + " return " + std::string(e));
-  }
-  std::string equals_character(char c) const override { return std::string("c == '") + c + "'"; }
-  std::string within_run(char first, char last) const override {
-    return std::string("c >= '") + first + "' && c <= '" + last + "'";
-  }
+  std::string character_literal(char c) const override { return std::string("'") + c + "'"; }
 };
 
-std::string refusal(const zarn& z, int language, const std::string& name, int value_type) {
+std::string refusal(const zarn& z, int language, const std::string& name, int value_type, int layout = 0) {
   try {
-    z.emit(static_cast<output_language>(language), name, static_cast<zarn_value_type>(value_type), "", "\n", "\t");
+    z.emit(static_cast<output_language>(language), name, static_cast<zarn_value_type>(value_type), "", "\n", "\t",
+           static_cast<emit_layout>(layout));
   } catch (const std::invalid_argument& e) {
     return e.what();
   }
@@ -88,6 +80,66 @@ TEST(Emitter, RefusalsComeInTheirOrder) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(refusal(z, c.language, c.name, c.value_type), c.message) << c.language << " " << c.name;
+}
+
+TEST(Emitter, LayoutsAreCheckedRightAfterTheLanguage) {
+  const zarn z = zarn::parse("\\9\\9\\9");  // 1000 values
+  const std::string layout = "The layout is not one of the layouts of generated code.";
+  EXPECT_EQ(refusal(z, 4, "ok", 7, 2), "The language is not an output language.");
+  EXPECT_EQ(refusal(z, 2, "9lives", 9, 2), layout);
+  EXPECT_EQ(refusal(z, 0, "ok", 1, 255), layout);
+  for (int language = 0; language < 4; ++language) {
+    EXPECT_EQ(refusal(z, language, "ok", 7, 1), "(accepted)");
+    EXPECT_EQ(refusal(z, language, "a-b", 7, 1), "'a-b' is not an ASCII identifier: it contains '-'.");
+    EXPECT_EQ(refusal(z, language, "ok", 1, 1), "This zarn encodes 1000 values, which does not fit the value type.");
+    // The six-argument form writes the switch layout.
+    EXPECT_EQ(z.emit(static_cast<output_language>(language), "n", zarn_value_type::uint16, "", "\n", "\t"),
+              z.emit(static_cast<output_language>(language), "n", zarn_value_type::uint16, "", "\n", "\t",
+                     emit_layout::switch_));
+  }
+}
+
+TEST(Emitter, TablesLayoutOfTheOneDigitPatternByteForByte) {
+  const zarn digit = zarn::parse("\\9");
+  const std::pair<output_language, const char*> goldens[] = {{output_language::c, "digit_uint8_tables.h"},
+                                                             {output_language::cpp, "digit_uint8_tables.hpp"},
+                                                             {output_language::csharp, "digit_uint8_tables.cs"},
+                                                             {output_language::javascript, "digit_uint8_tables.js"}};
+  for (const auto& [language, file] : goldens) {
+    std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/tests/emit/golden/" + file, std::ios::binary);
+    std::ostringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(digit.emit(language, "Digit", zarn_value_type::uint8, "", "\n", "\t", emit_layout::tables),
+              golden.str())
+        << file;
+  }
+}
+
+TEST(Emitter, TablesKeepThePublicSurfaceOfTheSwitchLayout) {
+  // Every line of documentation and every public signature of the switch
+  // layout stands in the tables layout too, in every language.
+  const zarn z = zarn::parse("\\A\\9 \\s!! \\9\\A");
+  for (int language = 0; language < 4; ++language) {
+    const auto l = static_cast<output_language>(language);
+    const std::string switched = z.emit(l, "Pc", zarn_value_type::uint32, "", "\n", "  ");
+    const std::string tables = z.emit(l, "Pc", zarn_value_type::uint32, "", "\n", "  ", emit_layout::tables);
+    std::istringstream lines(switched);
+    for (std::string line; std::getline(lines, line);) {
+      const bool documents = line.find("///") != std::string::npos || line.find("/**") != std::string::npos ||
+                             line.rfind(" * ", 0) == 0;
+      const bool public_head = line.rfind("public ", 0) == 0 || line.rfind("static inline ", 0) == 0 ||
+                               line.rfind("inline ", 0) == 0 || line.rfind("function pc", 0) == 0 ||
+                               line.rfind("const pc", 0) == 0;
+      // The steppers and what documents them are the switch layout's own.
+      bool private_helper = false;
+      for (const char* piece : {"Step", "_step", "ccepting", "inish", "step of", "steppers", "transition", "input may",
+                                "Rank", "_rank", "rank of"})
+        private_helper = private_helper || line.find(piece) != std::string::npos;
+      if ((documents || public_head) && !private_helper) {
+        EXPECT_NE(tables.find(line), std::string::npos) << language << ": " << line;
+      }
+    }
+  }
 }
 
 TEST(Emitter, ValueTypesHoldUpToTheirCapacity) {
@@ -157,6 +209,23 @@ TEST(CodeWriter, MarginIndentAndBlocks) {
   v.line("y");
   v.close_block();
   EXPECT_EQ(bare, "  y\n");
+}
+
+TEST(CodeWriter, BracesFollowTheBlockLines) {
+  // With block lines each brace has a line of its own; without them the
+  // opening brace ends the head and the closing one stands alone.
+  std::string own;
+  code_writer w(own, "", "\t", std::string("{"), std::string("}"), "\n");
+  w.open("if (x)");
+  w.line("y;");
+  w.close();
+  EXPECT_EQ(own, "if (x)\n{\n\ty;\n}\n");
+  std::string ends;
+  code_writer v(ends, "", "\t", std::nullopt, std::nullopt, "\n");
+  v.open("if (x)");
+  v.line("y;");
+  v.close();
+  EXPECT_EQ(ends, "if (x) {\n\ty;\n}\n");
 }
 
 TEST(EmitContext, CountedModelsAreNumberedBreadthFirst) {

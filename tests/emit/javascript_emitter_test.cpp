@@ -78,7 +78,7 @@ function digitAccepts(text) {
  * @throws {RangeError} The value is not one this zarn produces.
  */
 function digitDecode(value) {
-    if (value < 1 || value > digitMaxEncodedValue) {
+    if (!Number.isInteger(value) || value < 1 || value > digitMaxEncodedValue) {
         throw new RangeError('This zarn encodes the values 1 to 10.');
     }
 
@@ -193,8 +193,11 @@ TEST(javascript_emitter, number_and_bigint_threshold) {
   EXPECT_TRUE(has(big, " * @param {bigint} value\n"));
   EXPECT_TRUE(has(big, "        if (state < 0) { return 0n; }\n"));
   EXPECT_TRUE(has(big, "    return isAccepting(state) ? acc.total + 1n : 0n;\n"));
-  EXPECT_TRUE(has(big, "    if (value < 1n || value > maxEncodedValue) {\n"));
-  EXPECT_TRUE(has(big, "    if (value < 1n || value > maxEncodedValue) { return null; }\n"));
+  // Decoding refuses what is not a BigInt, as the number form refuses what is
+  // not an integer.
+  EXPECT_TRUE(has(big, "    if (typeof value !== 'bigint' || value < 1n || value > maxEncodedValue) {\n"));
+  EXPECT_TRUE(has(big, "    if (typeof value !== 'bigint' || value < 1n || value > maxEncodedValue) { return null; }\n"));
+  EXPECT_TRUE(has(numbers, "    if (!Number.isInteger(value) || value < 1 || value > maxEncodedValue) { return null; }\n"));
   EXPECT_TRUE(has(big, "throw new RangeError('This zarn encodes the values 1 to 9007199254740992.');"));
   EXPECT_TRUE(has(big, "if (box.remaining === 1n) { return -1; }"));
   EXPECT_TRUE(has(big, "index = (box.remaining - 1n) / "));

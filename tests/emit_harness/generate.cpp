@@ -6,6 +6,7 @@
 //   data/<case>.txt  the library's own answers for the case, computed before
 //                    any code is generated, in a line format any language
 //                    can read (below);
+// and, in a folder per layout of generated code (switch/ and tables/):
 //   c_cases.h        every case emitted as C, with wrappers of one signature
 //                    per operation and a table of them, for c_driver.c;
 //   cpp_cases.hpp    the same as C++, for cpp_driver.cpp;
@@ -429,17 +430,28 @@ int main(int argc, char** argv) {
     velto::output_language code;
     std::unique_ptr<batch_writer> batch;
   };
-  std::vector<language> languages;
-  languages.push_back({velto::output_language::c, std::make_unique<c_batch>(dir + "/c_cases.h", false)});
-  languages.push_back({velto::output_language::cpp, std::make_unique<c_batch>(dir + "/cpp_cases.hpp", true)});
-  languages.push_back({velto::output_language::csharp, std::make_unique<csharp_batch>(dir + "/csharp")});
-  languages.push_back({velto::output_language::javascript, std::make_unique<javascript_batch>(dir + "/javascript")});
+  // One batch per language and layout, so that each compiles as one program.
+  std::vector<std::pair<velto::emit_layout, std::vector<language>>> layouts;
+  for (const auto& [layout, folder] : {std::pair{velto::emit_layout::switch_, "/switch"},
+                                       std::pair{velto::emit_layout::tables, "/tables"}}) {
+    const std::string out = dir + folder;
+    std::filesystem::create_directories(out);
+    std::vector<language> languages;
+    languages.push_back({velto::output_language::c, std::make_unique<c_batch>(out + "/c_cases.h", false)});
+    languages.push_back({velto::output_language::cpp, std::make_unique<c_batch>(out + "/cpp_cases.hpp", true)});
+    languages.push_back({velto::output_language::csharp, std::make_unique<csharp_batch>(out + "/csharp")});
+    languages.push_back({velto::output_language::javascript, std::make_unique<javascript_batch>(out + "/javascript")});
+    layouts.emplace_back(layout, std::move(languages));
+  }
   for (const auto& k : all) {
     write_data(k, dir + "/data/" + k.id + ".txt");
     const zarn z = zarn::parse(k.pattern);
-    for (auto& l : languages) l.batch->add(k, z.emit(l.code, k.name, k.value_type, k.margin, k.newline, k.indent));
+    for (auto& [layout, languages] : layouts)
+      for (auto& l : languages)
+        l.batch->add(k, z.emit(l.code, k.name, k.value_type, k.margin, k.newline, k.indent, layout));
   }
-  for (auto& l : languages) l.batch->finish();
+  for (auto& [layout, languages] : layouts)
+    for (auto& l : languages) l.batch->finish();
   std::cout << table().size() << " patterns, " << all.size() << " cases\n";
   return 0;
 }

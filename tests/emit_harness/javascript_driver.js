@@ -7,7 +7,8 @@
 // for strings and for Uint8Arrays, with the library's. Texts are read as
 // Latin-1, so bytes above 0x7F become characters above 0x7F. Values are
 // numbers up to 2^53 - 1 and BigInt above, and the driver checks that the
-// generated code uses the same kind. Prints each mismatch (the first
+// generated code uses the same kind, and that decoding refuses whatever is
+// not an integer of that kind. Prints each mismatch (the first
 // hundred) and one summary line; the exit status is 1 when anything differs.
 //
 //   node javascript_driver.js DATA_DIRECTORY CASE_DIRECTORY LABEL
@@ -57,6 +58,14 @@ function checkCase(dataDirectory, caseDirectory, id) {
   const big = BigInt(lines.find((l) => l.startsWith('max ')).split(' ')[1]) > largestNumber;
   const asValue = (decimal) => (big ? BigInt(decimal) : Number(decimal));
   check(typeof k.maxEncodedValue === (big ? 'bigint' : 'number'), 'kind of values');
+  // Anything that is not an integer of the zarn's value form is refused,
+  // never decoded as some string: the other form's 1 among them.
+  currentLine = '(values of no integer)';
+  for (const bad of [NaN, Infinity, -Infinity, 1.5, '12', '1', undefined, null, true, {}, [1], big ? 1 : 1n]) {
+    check(throwsRange(() => k.decode(bad)), `decode refuses ${String(bad)}`);
+    check(throwsRange(() => k.decodeToBytes(bad)), `decodeToBytes refuses ${String(bad)}`);
+    check(k.tryDecode(bad) === null, `tryDecode refuses ${String(bad)}`);
+  }
 
   for (const line of lines) {
     if (line === '') continue;

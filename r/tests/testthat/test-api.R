@@ -219,6 +219,16 @@ test_that("code generation picks the smallest value type that holds the maximum"
   expect_error(zarn_emit("#[1-999]", "c", name = "x", value_type = "int8"))
 })
 
+test_that("zarn_emit writes either layout and refuses others", {
+  switched <- zarn_emit("\\9 \\s!! \\A", "javascript", name = "p")
+  expect_identical(zarn_emit("\\9 \\s!! \\A", "javascript", name = "p", layout = "switch"), switched)
+  tables <- zarn_emit("\\9 \\s!! \\A", "javascript", name = "p", layout = "tables")
+  expect_false(identical(tables, switched))
+  expect_match(tables, "function pAccepts(text)", fixed = TRUE)
+  expect_match(tables, "Uint8Array", fixed = TRUE)
+  expect_error(zarn_emit("\\9", "c", name = "p", layout = "graph"), "should be one of")
+})
+
 test_that("sampling honours set.seed and draws every canonical text alike", {
   z <- zarn_parse("#[0!0!1-999]")
   set.seed(7)

@@ -5,7 +5,7 @@ routine_table <- data.frame(
   name = c("accepts", "all_standard_zarns", "canonical_form", "check_values", "compare", "decode",
            "default_budget", "emit", "encode", "first_divergent_value", "max_encoded_value",
            "max_encoded_value_text", "max_length", "parse", "standard_pattern", "storage", "version"),
-  arguments = c(2L, 0L, 2L, 3L, 3L, 3L, 0L, 7L, 2L, 2L, 1L, 1L, 1L, 1L, 2L, 1L, 0L)
+  arguments = c(2L, 0L, 2L, 3L, 3L, 3L, 0L, 8L, 2L, 2L, 1L, 1L, 1L, 1L, 2L, 1L, 0L)
 )
 
 test_that("the seventeen routines are registered as .Call routines with their arities, and nothing else", {
@@ -73,7 +73,7 @@ test_that("every operation refuses a cleared handle and an object that is not a 
     compare_second = function(h) call_routine("compare", z, h, 0L),
     divergent_first = function(h) call_routine("first_divergent_value", h, z),
     divergent_second = function(h) call_routine("first_divergent_value", z, h),
-    emit = function(h) call_routine("emit", h, 2L, "x", 7L, "", "\n", "  "),
+    emit = function(h) call_routine("emit", h, 2L, "x", 7L, "", "\n", "  ", 0L),
     storage = function(h) call_routine("storage", h),
     max_encoded_value = function(h) call_routine("max_encoded_value", h),
     max_encoded_value_text = function(h) call_routine("max_encoded_value_text", h),
@@ -108,7 +108,7 @@ test_that("arguments are converted or refused with cpp11's messages", {
   expect_error(call_routine("compare", z, z, 2.5), "^Expected single integer value$")
   expect_error(call_routine("compare", z, z, c(1L, 2L)), "^Expected single integer value$")
   expect_error(call_routine("compare", z, z, TRUE), "^Expected single integer value$")
-  expect_error(call_routine("emit", z, 2L, NA_character_, 7L, "", "\n", 1), "^Expected string vector of length 1$")
+  expect_error(call_routine("emit", z, 2L, NA_character_, 7L, "", "\n", 1, 0L), "^Expected string vector of length 1$")
 })
 
 test_that("the comparison budget: below 1 or NA means the default, a whole double is taken as it is", {
@@ -137,7 +137,7 @@ test_that("a comparison that exhausts its budget gives NULL", {
 test_that("an error inside an operation leaves the handles usable", {
   z <- handle("#[001-999]")
   expect_error(call_routine("check_values", z, c(1, 1000), "values"), "above")
-  expect_error(call_routine("emit", z, 9L, "x", 7L, "", "\n", "  "), "The language is not an output language.")
+  expect_error(call_routine("emit", z, 9L, "x", 7L, "", "\n", "  ", 0L), "The language is not an output language.")
   expect_error(call_routine("accepts", z, 1), "Invalid input type")
   expect_identical(call_routine("encode", z, c("001", "999")), c(1L, 999L))
   expect_identical(call_routine("decode", z, 5L, "values"), "005")

@@ -224,13 +224,17 @@ test_that("first divergent values and comparisons through the routines", {
 
 test_that("code generation refuses codes outside the enumerations", {
   z <- handle("\\A")
-  expect_match(call_routine("emit", z, 2L, "grid", 1L, "", "\n", "  "), "grid")
-  expect_error(call_routine("emit", z, 4L, "x", 1L, "", "\n", "  "), "^The language is not an output language\\.$")
-  expect_error(call_routine("emit", z, NA_integer_, "x", 1L, "", "\n", "  "),
+  expect_match(call_routine("emit", z, 2L, "grid", 1L, "", "\n", "  ", 0L), "grid")
+  expect_error(call_routine("emit", z, 4L, "x", 1L, "", "\n", "  ", 0L), "^The language is not an output language\\.$")
+  expect_error(call_routine("emit", z, NA_integer_, "x", 1L, "", "\n", "  ", 0L),
                "^The language is not an output language\\.$")
-  expect_error(call_routine("emit", z, 258L, "x", 1L, "", "\n", "  "), "^The language is not an output language\\.$")
-  expect_error(call_routine("emit", z, 2L, "x", 8L, "", "\n", "  "),
+  expect_error(call_routine("emit", z, 258L, "x", 1L, "", "\n", "  ", 0L), "^The language is not an output language\\.$")
+  expect_error(call_routine("emit", z, 2L, "x", 8L, "", "\n", "  ", 0L),
                "^The value type is not one of the zarn value types\\.$")
-  expect_error(call_routine("emit", z, 2L, "x", NA_integer_, "", "\n", "  "),
+  expect_error(call_routine("emit", z, 2L, "x", NA_integer_, "", "\n", "  ", 0L),
                "^The value type is not one of the zarn value types\\.$")
+  expect_error(call_routine("emit", z, 2L, "x", 1L, "", "\n", "  ", 2L),
+               "^The layout is not one of the layouts of generated code\\.$")
+  expect_error(call_routine("emit", z, 2L, "x", 1L, "", "\n", "  ", NA_integer_),
+               "^The layout is not one of the layouts of generated code\\.$")
 })
