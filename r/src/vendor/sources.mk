@@ -34,7 +34,10 @@ ZARN_CORE_OBJECTS = \
   vendor/src/emit/emitter.o \
   vendor/src/emit/javascript_emitter.o \
   vendor/src/emit/language_dispatch.o \
+  vendor/src/emit/literal_text.o \
   vendor/src/emit/step_text.o \
+  vendor/src/emit/table_model.o \
+  vendor/src/emit/table_text.o \
   vendor/src/foundation/ascii_char_set.o \
   vendor/src/foundation/diagnostics.o \
   vendor/src/foundation/distinct_sets.o \

@@ -93,6 +93,13 @@ ZARN_API uint64_t zarn_first_divergent_value(const zarn* a, const zarn* b);
  * type too small), with *length 0. */
 ZARN_API char* zarn_emit(const zarn* z, int language, const char* name, int value_type, const char* margin,
                          const char* newline, const char* indent, size_t* length);
+/* As zarn_emit, in a layout of generated code: 0 one switch over the states
+ * per machine (what zarn_emit writes), 1 tables of constant data walked by
+ * loops, which is faster, with the same public names and behaviour (only
+ * the low 8 bits count). Null, with *length 0, for any other layout too. */
+ZARN_API char* zarn_emit_with_layout(const zarn* z, int language, const char* name, int value_type,
+                                     const char* margin, const char* newline, const char* indent, int layout,
+                                     size_t* length);
 
 ZARN_API void zarn_string_free(char* s);
 ZARN_API const char* zarn_version(void);  /* "0.15.0" */

@@ -76,6 +76,11 @@ inline constexpr int zarn_default_comparison_budget = 200000;
 // The languages code generation writes.
 enum class output_language : std::uint8_t { csharp = 0, javascript = 1, c = 2, cpp = 3 };
 
+// How generated code walks its machines: `switch_` (the default) writes one
+// switch over the states per machine; `tables` walks tables of constant
+// data instead, which is faster, with the same public names and behaviour.
+enum class emit_layout : std::uint8_t { switch_ = 0, tables = 1 };
+
 // The integer type generated code uses for encoded values. Emission is
 // refused when the pattern's maximum encoded value exceeds its capacity.
 enum class zarn_value_type : std::uint8_t {
@@ -149,6 +154,11 @@ class zarn {
   // is not an ASCII identifier, or a value type too small for the values.
   std::string emit(output_language language, std::string_view name, zarn_value_type value_type,
                    std::string_view margin, std::string_view newline, std::string_view indent) const;
+  // The same in the given layout; std::invalid_argument also for a layout
+  // that is not one of emit_layout's, checked right after the language.
+  std::string emit(output_language language, std::string_view name, zarn_value_type value_type,
+                   std::string_view margin, std::string_view newline, std::string_view indent,
+                   emit_layout layout) const;
 
  private:
   std::shared_ptr<const detail::compilation> compiled_;

@@ -137,11 +137,17 @@ uint64_t zarn_first_divergent_value(const zarn* a, const zarn* b) {
 
 char* zarn_emit(const zarn* z, int language, const char* name, int value_type, const char* margin,
                 const char* newline, const char* indent, size_t* length) {
+  return zarn_emit_with_layout(z, language, name, value_type, margin, newline, indent, 0, length);
+}
+
+char* zarn_emit_with_layout(const zarn* z, int language, const char* name, int value_type, const char* margin,
+                            const char* newline, const char* indent, int layout, size_t* length) {
   if (length != nullptr) *length = 0;
   try {
     const std::string source = handle(z).emit(static_cast<velto::output_language>(language & 0xFF), view(name),
                                               static_cast<velto::zarn_value_type>(value_type & 0xFF), view(margin),
-                                              newline == nullptr ? "\n" : newline, indent == nullptr ? "\t" : indent);
+                                              newline == nullptr ? "\n" : newline, indent == nullptr ? "\t" : indent,
+                                              static_cast<velto::emit_layout>(layout & 0xFF));
     char* copy = new char[source.size() + 1];
     std::memcpy(copy, source.c_str(), source.size() + 1);
     if (length != nullptr) *length = source.size();

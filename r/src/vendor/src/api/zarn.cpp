@@ -148,7 +148,13 @@ std::uint64_t zarn::first_divergent_value(const zarn& left, const zarn& right) {
 
 std::string zarn::emit(output_language language, std::string_view name, zarn_value_type value_type,
                        std::string_view margin, std::string_view newline, std::string_view indent) const {
-  return detail::generator_for(language).emit(*compiled_, name, value_type, margin, newline, indent);
+  return emit(language, name, value_type, margin, newline, indent, emit_layout::switch_);
+}
+
+std::string zarn::emit(output_language language, std::string_view name, zarn_value_type value_type,
+                       std::string_view margin, std::string_view newline, std::string_view indent,
+                       emit_layout layout) const {
+  return detail::generator_for(language).emit(*compiled_, name, value_type, margin, newline, indent, layout);
 }
 
 const std::vector<standard_entry>& zarn::all_standard_zarns() {

@@ -2,6 +2,7 @@
 #include "emit/c_emitter.hpp"
 
 #include "compile/compilation.hpp"
+#include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -58,37 +59,22 @@ void with_terminator(code_writer& w, const std::string& head, const std::string&
   w.line();
 }
 
+// A cast keeps a plain operand bare: (int)index, but (int)(index - 10ULL).
+std::string c_cast(std::string_view type, std::string_view expression) {
+  if (c_family_emitter::is_identifier(expression)) return "(" + s(type) + ")" + s(expression);
+  return "(" + s(type) + ")(" + s(expression) + ")";
+}
+
 }  // namespace
+
+c_emitter::c_emitter()
+    : c_family_emitter({std::nullopt, "const char *text, size_t text_length", "text_length", "static", "", " *", " *", "*", "&",
+                        "/* ", " */", c_cast}) {}
 
 const c_emitter& c_emitter::instance() {
   static const c_emitter generator;
   return generator;
 }
-
-std::optional<std::string> c_emitter::digit_separator() const { return std::nullopt; }
-
-std::string c_emitter::text_parameters() const { return "const char *text, size_t text_length"; }
-std::string c_emitter::step_linkage() const { return "static"; }
-std::string c_emitter::type_prefix() const { return ""; }
-
-std::string c_emitter::pointer(std::string_view type, std::string_view name) const {
-  return s(type) + " *" + s(name);
-}
-
-std::string c_emitter::by_reference(std::string_view type, std::string_view name) const {
-  return s(type) + " *" + s(name);
-}
-
-std::string c_emitter::dereference(std::string_view expression) const { return "*" + s(expression); }
-std::string c_emitter::increment(std::string_view expression) const { return "(*" + s(expression) + ")++"; }
-std::string c_emitter::address_of(std::string_view expression) const { return "&" + s(expression); }
-
-std::string c_emitter::cast(std::string_view type, std::string_view expression) const {
-  if (is_identifier(expression)) return "(" + s(type) + ")" + s(expression);
-  return "(" + s(type) + ")(" + s(expression) + ")";
-}
-
-void c_emitter::comment(code_writer& writer, std::string_view text) const { writer.line("/* " + s(text) + " */"); }
 
 void c_emitter::emit_header(fragment& f) const {
   code_writer& w = f.writer();
@@ -122,16 +108,15 @@ void c_emitter::emit_publics(fragment& f) const {
   comment(w, "Whether this zarn accepts text. A byte outside ASCII is never accepted.");
   w.line("static inline bool " + f.accepts + "(const char *text, size_t text_length)");
   w.open_block();
-  w.line("int state = 0;");
-  w.line();
-  w.line("for (size_t i = 0; i < text_length; ++i)");
-  w.open_block();
-  w.line("state = " + f.accept_step + "(state, (unsigned char)text[i]);");
-  w.line();
-  w.line("if (state < 0) { return false; }");
-  w.close_block();
-  w.line();
-  w.line("return " + f.is_accepting + "(state);");
+  if (f.tables()) {
+    f.emit_accepts_by_tables();
+  } else {
+    w.line("int state = 0;");
+    w.line();
+    step_text::write_step_loop(w, "for (size_t i = 0; i < text_length; ++i)", {}, "state = " + f.accept_step + "(state, (unsigned char)text[i]);", "return false;");
+    w.line();
+    w.line("return " + f.is_accepting + "(state);");
+  }
   w.close_block();
   w.line();
   comment(w, "Whether this zarn accepts a NUL-terminated string.");
@@ -144,7 +129,9 @@ void c_emitter::emit_publics(fragment& f) const {
   comment(w, "The encoded value of text: from 1 to " + f.max_encoded_value + ", or zero where the text is invalid.");
   w.line("static inline " + vt + " " + f.encode + "(const char *text, size_t text_length)");
   w.open_block();
-  if (f.context.has_canonicaliser) {
+  if (f.encodes_by_tables()) {
+    f.emit_encode_by_tables();
+  } else if (f.context.has_canonicaliser) {
     w.line("char canonical[" + buffer_size + "] = { 0 };");
     w.line("int length = " + f.canonicalise + "(text, text_length, canonical);");
     w.line();
@@ -156,12 +143,7 @@ void c_emitter::emit_publics(fragment& f) const {
     w.line("int state = 0;");
     w.line("uint64_t total = 0ULL;");
     w.line();
-    w.line("for (size_t i = 0; i < text_length; ++i)");
-    w.open_block();
-    w.line("state = " + f.encode_step + "(state, (unsigned char)text[i], &total);");
-    w.line();
-    w.line("if (state < 0) { return " + f.zero_literal + "; }");
-    w.close_block();
+    step_text::write_step_loop(w, "for (size_t i = 0; i < text_length; ++i)", {}, "state = " + f.encode_step + "(state, (unsigned char)text[i], &total);", "return " + f.zero_literal + ";");
     w.line();
     if (f.is_64_bit)
       w.line("return " + f.is_accepting + "(state) ? total + 1ULL : 0ULL;");
@@ -228,7 +210,9 @@ void c_emitter::emit_publics(fragment& f) const {
 void c_emitter::emit_canonicalise(fragment& f) const {
   code_writer& w = f.writer();
   f.open_canonicalise();
-  if (f.context.has_canonicaliser) {
+  if (f.context.has_canonicaliser && f.tables()) {
+    f.emit_canonicalise_by_tables();
+  } else if (f.context.has_canonicaliser) {
     f.emit_canonicalising_loop("{ 0 }", "for (size_t i = 0; i < text_length; ++i)", "text[i]",
                                "(unsigned char)text[i]", "&length");
   } else {

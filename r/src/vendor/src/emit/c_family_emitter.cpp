@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "compile/compilation.hpp"
+#include "emit/literal_text.hpp"
+#include "emit/table_model.hpp"
+#include "emit/table_text.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -17,21 +20,11 @@ bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char to_lower(char c) { return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string case_label(int s) { return "case " + decimal(s) + ":"; }
-
 // The C type name and literal suffix of a value type.
 std::pair<std::string, std::string> c_type_of(zarn_value_type value_type) {
-  switch (value_type) {
-    case zarn_value_type::int8: return {"int8_t", ""};
-    case zarn_value_type::uint8: return {"uint8_t", ""};
-    case zarn_value_type::int16: return {"int16_t", ""};
-    case zarn_value_type::uint16: return {"uint16_t", ""};
-    case zarn_value_type::int32: return {"int32_t", ""};
-    case zarn_value_type::uint32: return {"uint32_t", "U"};
-    case zarn_value_type::int64: return {"int64_t", "LL"};
-    case zarn_value_type::uint64: return {"uint64_t", "ULL"};
-  }
-  throw std::logic_error("Unhandled value type.");
+  const emitter::value_type_row* row = emitter::row_of(value_type);
+  if (row == nullptr) throw std::logic_error("Unhandled value type.");
+  return {row->c_name, row->c_suffix};
 }
 
 bool has_arcs(const state_model& s) { return !s.arcs.empty(); }
@@ -52,49 +45,60 @@ bool has_reference(std::string_view output, Predicate holds) {
 
 }  // namespace
 
-c_family_emitter::c_family_emitter() : emitter(std::string("{"), std::string("}")) {}
+c_family_emitter::c_family_emitter(spelling language)
+    : emitter(std::string("{"), std::string("}")), spelling_(std::move(language)) {}
 
 void c_family_emitter::emit_fragment(emit_context& context) const {
   fragment f(*this, context);
   emit_header(f);
+  if (f.tables()) f.emit_tables();
   f.emit_prototypes();
   emit_publics(f);
   emit_canonicalise(f);
-  f.emit_steppers();
+  if (f.tables())
+    f.emit_table_functions();
+  else
+    f.emit_steppers();
 }
 
-void c_family_emitter::open_function(code_writer& writer, std::string_view name, std::string_view parameters) const {
-  writer.line(step_linkage() + " int " + std::string(name) + "(" + std::string(parameters) + ")");
-  writer.open_block();
+std::optional<std::string> c_family_emitter::digit_separator() const { return spelling_.digit_separator; }
+
+std::string c_family_emitter::function_head(std::string_view name, std::string_view parameters) const {
+  return step_linkage() + " int " + std::string(name) + "(" + std::string(parameters) + ")";
 }
 
-void c_family_emitter::close_function(code_writer& writer) const { writer.close_block(); }
+std::string c_family_emitter::character_literal(char c) const { return char_literal(c); }
 
-void c_family_emitter::open_dispatch(code_writer& writer) const {
-  writer.line("switch (state)");
-  writer.open_block();
+std::string c_family_emitter::pointer(std::string_view type, std::string_view name) const {
+  return std::string(type) + spelling_.pointer_mark + std::string(name);
 }
 
-void c_family_emitter::close_dispatch(code_writer& writer, std::string_view fallback) const {
-  writer.close_block();
-  writer.line();
-  writer.line("return " + std::string(fallback) + ";");
+std::string c_family_emitter::by_reference(std::string_view type, std::string_view name) const {
+  return std::string(type) + spelling_.in_out_mark + std::string(name);
 }
 
-void c_family_emitter::write_return(code_writer& writer, std::string_view expression) const {
-  writer.line("return " + std::string(expression) + ";");
+std::string c_family_emitter::dereference(std::string_view expression) const {
+  return spelling_.dereference + std::string(expression);
 }
 
-void c_family_emitter::write_guarded_return(code_writer& writer, std::string_view condition,
-                                            std::string_view expression) const {
-  writer.line("if (" + std::string(condition) + ") { return " + std::string(expression) + "; }");
+std::string c_family_emitter::increment(std::string_view expression) const {
+  if (spelling_.dereference.empty()) return std::string(expression) + "++";
+  return "(" + dereference(expression) + ")++";
 }
 
-std::string c_family_emitter::equals_character(char c) const { return "c == " + char_literal(c); }
-
-std::string c_family_emitter::within_run(char first, char last) const {
-  return "c >= " + char_literal(first) + " && c <= " + char_literal(last);
+std::string c_family_emitter::address_of(std::string_view expression) const {
+  return spelling_.address_of + std::string(expression);
 }
+
+std::string c_family_emitter::cast(std::string_view type, std::string_view expression) const {
+  return spelling_.cast(type, expression);
+}
+
+std::string c_family_emitter::comment_line(std::string_view text) const {
+  return spelling_.comment_open + std::string(text) + spelling_.comment_close;
+}
+
+void c_family_emitter::comment(code_writer& writer, std::string_view text) const { writer.line(comment_line(text)); }
 
 std::string c_family_emitter::snake(std::string_view name, std::string_view suffix) {
   const std::string s = std::string(name) + std::string(suffix);
@@ -112,40 +116,11 @@ std::string c_family_emitter::snake(std::string_view name, std::string_view suff
 }
 
 std::string c_family_emitter::char_literal(char c) {
-  if (c == '\'') return "'\\''";
-  if (c == '\\') return "'\\\\'";
-  const auto u = static_cast<unsigned char>(c);
-  if (u < 32 || u > 126) return "'\\x" + hex_upper(u, 2) + "'";
-  return std::string("'") + c + "'";
+  return literal_text::quoted(std::string(1, c), {'\'', false, literal_rules::numeric::hex2, false});
 }
 
 std::string c_family_emitter::string_literal(std::string_view text) {
-  std::string out = "\"";
-  char previous = '\0';
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '?' && previous == '?') {
-      out += "\\?";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (u < 32 || u > 126) {
-      out += '\\';
-      out += static_cast<char>('0' + (u >> 6));
-      out += static_cast<char>('0' + ((u >> 3) & 7));
-      out += static_cast<char>('0' + (u & 7));
-    } else {
-      out += c;
-    }
-    previous = c;
-  }
-  return out + "\"";
+  return literal_text::quoted(text, {'"', true, literal_rules::numeric::octal3, true});
 }
 
 bool c_family_emitter::is_identifier(std::string_view text) {
@@ -187,9 +162,7 @@ c_family_emitter::fragment::fragment(const c_family_emitter& generator_, emit_co
 
 code_writer& c_family_emitter::fragment::writer() const { return context.writer; }
 
-bool c_family_emitter::fragment::uses_hold_buffer() const {
-  return context.has_canonicaliser && (context.depth >= 2 || context.end_output_reaches_back());
-}
+bool c_family_emitter::fragment::uses_hold_buffer() const { return step_text::uses_hold_buffer(context); }
 
 std::string c_family_emitter::fragment::accept_step_parameters() const { return "int state, int c"; }
 
@@ -239,11 +212,17 @@ void c_family_emitter::fragment::emit_step_prototypes(std::string_view name, std
 
 void c_family_emitter::fragment::emit_prototypes() {
   const std::string linkage = generator.step_linkage();
-  generator.comment(writer(), "The steppers, which are defined below the public functions.");
+  generator.comment(writer(), tables() ? "The functions that walk the tables, which are defined below the public "
+                                        "functions."
+                                      : "The steppers, which are defined below the public functions.");
   writer().line(linkage + " int " + canonicalise + "(" + canonicalise_parameters() + ");");
-  if (context.has_canonicaliser)
+  if (context.has_canonicaliser && !(tables() && model().encoder))
     writer().line(linkage + " " + generator.uint64() + " " + rank + "(" + rank_parameters() + ");");
   writer().line(linkage + " int " + decode_core + "(" + decode_core_parameters() + ");");
+  if (tables()) {
+    writer().line();
+    return;
+  }
   emit_step_prototypes(accept_step, accept_step_parameters(), static_cast<int>(context.states.size()));
   writer().line(linkage + " bool " + is_accepting + "(int state);");
   const int canonical_count = static_cast<int>(context.canonical_states.size());
@@ -272,12 +251,7 @@ void c_family_emitter::fragment::declare_register(std::string_view initialiser) 
 }
 
 void c_family_emitter::fragment::keep_character(std::string_view expression) {
-  if (!uses_hold_buffer()) return;
-  const std::string held = held_name;
-  if (context.depth > 1)
-    writer().line("for (int h = 0; h < " + decimal(context.depth - 1) + "; ++h) { " + held + "[h] = " + held +
-                  "[h + 1]; }");
-  writer().line(held + "[" + decimal(context.depth - 1) + "] = " + std::string(expression) + ";");
+  for (const std::string& line : step_text::keeping_lines(context, expression)) writer().line(line);
 }
 
 void c_family_emitter::fragment::emit_canonicalising_loop(std::string_view initialiser, std::string_view loop,
@@ -289,19 +263,15 @@ void c_family_emitter::fragment::emit_canonicalising_loop(std::string_view initi
   w.line("int length = 0;");
   w.line("int state = 0;");
   w.line();
-  w.line(loop);
-  w.open_block();
-  keep_character(character);
-  w.line("state = " + canonical_step + "(state, " + std::string(argument) + ", " + held + "canonical, " +
-         std::string(length) + ");");
-  w.line();
-  w.line("if (state < 0) { return -1; }");
-  w.close_block();
+  step_text::write_step_loop(w, loop, step_text::keeping_lines(context, character),
+                             "state = " + canonical_step + "(state, " + std::string(argument) + ", " + held +
+                                 "canonical, " + std::string(length) + ");",
+                             "return -1;");
   w.line();
   w.line("return " + finish_canonical + "(state, " + held + "canonical, length);");
 }
 
-void c_family_emitter::fragment::mark_unused(const std::vector<std::pair<std::string, bool>>& parameters) {
+void c_family_emitter::fragment::mark_unused(const std::vector<std::pair<std::string, bool>>& parameters) const {
   bool wrote = false;
   for (const auto& [parameter, used] : parameters) {
     if (used) continue;
@@ -311,39 +281,134 @@ void c_family_emitter::fragment::mark_unused(const std::vector<std::pair<std::st
   if (wrote) writer().line();
 }
 
-void c_family_emitter::fragment::emit_accepting_predicate(std::string_view name,
-                                                          const std::vector<state_model>& models) {
-  code_writer& w = writer();
-  generator.comment(w, "Whether the input may end in this state.");
-  w.line(generator.step_linkage() + " bool " + std::string(name) + "(int state)");
-  w.open_block();
-  w.line("switch (state)");
-  w.open_block();
-  for (std::size_t s = 0; s < models.size(); ++s)
-    if (models[s].accepting) w.line(case_label(static_cast<int>(s)));
-  ++w.level;
-  w.line("return true;");
-  --w.level;
-  w.line("default:");
-  ++w.level;
-  w.line("return false;");
-  --w.level;
-  w.close_block();
-  w.close_block();
+step_spelling c_family_emitter::fragment::step_spelling_of() const {
+  step_spelling sp;
+  const c_family_emitter& g = generator;
+  sp.total = g.dereference("total");
+  sp.remaining = g.dereference("remaining");
+  sp.one = "1ULL";
+  sp.just_read = g.cast("char", "c");
+  sp.finish_result = "length";
+  sp.number = [&g](std::uint64_t v) { return g.literal(v); };
+  sp.difference = [&g](char first) { return g.cast(g.uint64(), "c - " + char_literal(first)); };
+  sp.quotient = [](std::string_view numerator, std::string_view divisor) {
+    return std::string(numerator) + " / " + std::string(divisor);
+  };
+  sp.run_character = [&g](char_run run, std::uint64_t base) {
+    if (run.first == run.last) return char_literal(run.first);
+    const std::string index = base == 0 ? g.cast("int", "index") : g.cast("int", "index - " + g.literal(base));
+    return g.cast("char", char_literal(run.first) + " + " + index);
+  };
+  sp.output_literal = char_literal;
+  const std::string destination = "destination[" + g.increment("length") + "] = ";
+  const std::string canonical = "canonical[" + g.increment("length") + "] = ";
+  sp.decoded = [destination](std::string_view e) { return destination + std::string(e) + ";"; };
+  sp.appended = [canonical](std::string_view e) { return canonical + std::string(e) + ";"; };
+  sp.appended_at_end = [](std::string_view e) { return "canonical[length++] = " + std::string(e) + ";"; };
+  return sp;
 }
 
-void c_family_emitter::fragment::emit_steppers() {
-  code_writer& w = writer();
-  const bool tx = context.has_canonicaliser;
-  const std::string u64 = generator.uint64();
-  const std::string linkage = generator.step_linkage();
-  const auto any_in = [](int start, int count, auto holds) {
+stepper_section c_family_emitter::fragment::stepper_section_of() const {
+  const c_family_emitter& g = generator;
+  const auto& states = context.states;
+  const auto& canonical = context.canonical_states;
+  const auto& machine = context.tx_states;
+  const bool held = uses_hold_buffer();
+  const std::string held_argument = held ? std::string(held_name) + ", " : "";
+  const auto any_in = [](int start, int count, const std::function<bool(int)>& holds) {
     for (int s = start; s < start + count; ++s)
       if (holds(s)) return true;
     return false;
   };
+  // The prologues mark the parameters that no state of a function uses, so
+  // that the compilers see every parameter used.
+  const auto unused = [this](const std::vector<std::pair<std::string, bool>>& parameters) { mark_unused(parameters); };
+  stepper_section section;
+  section.accept = {g.comment_line("The acceptor's transition: the next state, or -1 where the character fits nothing."),
+                    accept_step, accept_step_parameters(), "state, c", "-1", std::nullopt,
+                    [=, &states](int start, int count) {
+                      unused({{"c", any_in(start, count, [&](int s) { return has_arcs(states[s]); })}});
+                    }};
+  section.encode = {
+      g.comment_line("The canonical machine's transition, accumulating the values skipped: the next state, or -1."),
+      encode_step, encode_step_parameters(), "state, c, total", "-1", std::nullopt,
+      [=, &canonical](int start, int count) {
+        const bool any_addition = any_in(start, count, [&](int s) {
+          for (const auto& arc : canonical[s].arcs)
+            if (arc.chars.size() > 1 || arc.offset != 0) return true;
+          return false;
+        });
+        unused({{"c", any_in(start, count, [&](int s) { return has_arcs(canonical[s]); })}, {"total", any_addition}});
+      }};
+  section.decode = {g.comment_line("One step of decoding: appends at most one character and returns the next state, "
+                                   "or -1 when the string is complete."),
+                    decode_step, decode_step_parameters(), "state, remaining, destination, length", "-1",
+                    g.uint64() + " index;", [=, &canonical](int start, int count) {
+                      const bool any_remaining = any_in(start, count, [&](int s) {
+                        const auto& m = canonical[s];
+                        return has_arcs(m) && (m.accepting || m.arcs.size() > 1 || m.arcs.front().chars.size() > 1);
+                      });
+                      const bool any_arcs = any_in(start, count, [&](int s) { return has_arcs(canonical[s]); });
+                      unused({{"remaining", any_remaining}, {"destination", any_arcs}, {"length", any_arcs}});
+                    }};
+  // The dispatcher forwards its own in-out length, which is already what the
+  // chunks take.
+  section.canonical = {
+      g.comment_line("The canonicalising transition, appending what reading the character emits: the next state, "
+                     "or -1."),
+      canonical_step, canonical_step_parameters(), "state, c, " + held_argument + "canonical, length", "-1",
+      std::nullopt, [=, &machine](int start, int count) {
+        const bool any_output = any_in(start, count, [&](int s) {
+          for (const auto& arc : machine[s].arcs)
+            if (!arc.output.empty()) return true;
+          return false;
+        });
+        std::vector<std::pair<std::string, bool>> parameters;
+        parameters.emplace_back("c", any_in(start, count, [&](int s) { return !machine[s].arcs.empty(); }));
+        if (held)
+          parameters.emplace_back(held_name, any_in(start, count, [&](int s) {
+                                    for (const auto& arc : machine[s].arcs)
+                                      if (has_reference(arc.output, [](int age) { return age >= 1; })) return true;
+                                    return false;
+                                  }));
+        parameters.emplace_back("canonical", any_output);
+        parameters.emplace_back("length", any_output);
+        unused(parameters);
+      }};
+  const auto has_end = [&machine](int s) { return machine[s].end_output.has_value(); };
+  section.finish = {g.comment_line("Appends what ending the input emits and returns the final length, or -1 where the "
+                                   "input may not end here."),
+                    finish_canonical, finish_canonical_parameters(), "state, " + held_argument + "canonical, length",
+                    "-1", std::nullopt, [=, &machine](int start, int count) {
+                      const bool any_end_output = any_in(start, count, has_end);
+                      std::vector<std::pair<std::string, bool>> parameters;
+                      parameters.emplace_back("state", any_end_output);
+                      if (held)
+                        parameters.emplace_back(held_name, any_in(start, count, [&](int s) {
+                                                  return has_end(s) && has_reference(*machine[s].end_output,
+                                                                                     [](int) { return true; });
+                                                }));
+                      parameters.emplace_back("canonical", any_in(start, count, [&](int s) {
+                                                return has_end(s) && !machine[s].end_output->empty();
+                                              }));
+                      parameters.emplace_back("length", any_end_output);
+                      unused(parameters);
+                    }};
+  section.predicate_comment = g.comment_line("Whether the input may end in this state.");
+  section.predicate_head = [&g](std::string_view name) {
+    return g.step_linkage() + " bool " + std::string(name) + "(int state)";
+  };
+  section.is_accepting = is_accepting;
+  section.is_canonical_accepting = is_canonical_accepting;
+  return section;
+}
 
-  if (tx) {
+void c_family_emitter::fragment::emit_steppers() {
+  code_writer& w = writer();
+  const std::string u64 = generator.uint64();
+  const std::string linkage = generator.step_linkage();
+
+  if (context.has_canonicaliser) {
     generator.comment(
         w, "The rank of a canonical string within the canonical language, or zero where it is not in it.");
     w.line(linkage + " " + u64 + " " + rank + "(" + rank_parameters() + ")");
@@ -351,12 +416,9 @@ void c_family_emitter::fragment::emit_steppers() {
     w.line("int state = 0;");
     w.line(u64 + " total = 0ULL;");
     w.line();
-    w.line("for (int i = 0; i < length; ++i)");
-    w.open_block();
-    w.line("state = " + encode_step + "(state, canonical[i], " + generator.address_of("total") + ");");
-    w.line();
-    w.line("if (state < 0) { return 0ULL; }");
-    w.close_block();
+    step_text::write_step_loop(
+        w, "for (int i = 0; i < length; ++i)", {},
+        "state = " + encode_step + "(state, canonical[i], " + generator.address_of("total") + ");", "return 0ULL;");
     w.line();
     w.line("return " + is_canonical_accepting + "(state) ? total + 1ULL : 0ULL;");
     w.close_block();
@@ -381,269 +443,206 @@ void c_family_emitter::fragment::emit_steppers() {
   w.close_block();
   w.line();
 
-  const auto& states = context.states;
-  generator.comment(w, "The acceptor's transition: the next state, or -1 where the character fits nothing.");
-  generator.emit_step_functions(
-      w, accept_step, accept_step_parameters(), "state, c", static_cast<int>(states.size()),
-      [this](int s) { emit_accept_case(s); }, std::nullopt, {}, "-1", {},
-      [&](int start, int count) {
-        mark_unused({{"c", any_in(start, count, [&](int s) { return has_arcs(states[s]); })}});
-      });
-  w.line();
-  emit_accepting_predicate(is_accepting, states);
-  w.line();
+  step_text::write_steppers(w, generator, context, stepper_section_of(), step_spelling_of());
+}
 
-  const auto& canonical = context.canonical_states;
-  const int canonical_count = static_cast<int>(canonical.size());
-  generator.comment(w, "The canonical machine's transition, accumulating the values skipped: the next state, or -1.");
-  generator.emit_step_functions(
-      w, encode_step, encode_step_parameters(), "state, c, total", canonical_count,
-      [this](int s) { emit_encode_case(s); }, std::nullopt, {}, "-1", {},
-      [&](int start, int count) {
-        const bool any_addition = any_in(start, count, [&](int s) {
-          for (const auto& arc : canonical[s].arcs)
-            if (arc.chars.size() > 1 || arc.offset != 0) return true;
-          return false;
-        });
-        mark_unused({{"c", any_in(start, count, [&](int s) { return has_arcs(canonical[s]); })},
-                     {"total", any_addition}});
-      });
-  w.line();
-  if (tx) {
-    emit_accepting_predicate(is_canonical_accepting, canonical);
+}  // namespace velto::detail
+
+namespace velto::detail {
+
+std::string c_family_emitter::fragment::table(std::string_view word) const { return snake(context.name, word); }
+
+
+
+void c_family_emitter::fragment::emit_tables() {
+  code_writer& w = writer();
+  const bool cpp = generator.step_linkage() == "inline";
+  for (const table_listing& t : table_text::tables_of(model(), context.has_canonicaliser, 256)) {
+    const std::string type =
+        generator.type_prefix() + (t.is_signed() ? "int" : "uint") + std::to_string(t.bits) + "_t";
+    generator.comment(w, t.comment);
+    w.line((cpp ? "inline constexpr " : "static const ") + type + " " + table(t.word) + "[" +
+           std::to_string(t.size()) + "] =");
+    w.open_block();
+    table_text::write_numbers(w, t.numbers("ULL", 9223372036854775808ULL), t.per_line);
+    --w.level;
+    w.line("};");
     w.line();
   }
+}
 
-  generator.comment(w, "One step of decoding: appends at most one character and returns the next state, or -1 when "
-                       "the string is complete.");
-  generator.emit_step_functions(
-      w, decode_step, decode_step_parameters(), "state, remaining, destination, length", canonical_count,
-      [this](int s) { emit_decode_case(s); }, u64 + " index;", [&](int s) { return needs_index(canonical[s]); },
-      "-1", {},
-      [&](int start, int count) {
-        const bool any_remaining = any_in(start, count, [&](int s) {
-          const auto& m = canonical[s];
-          return has_arcs(m) && (m.accepting || m.arcs.size() > 1 || m.arcs.front().chars.size() > 1);
-        });
-        const bool any_arcs = any_in(start, count, [&](int s) { return has_arcs(canonical[s]); });
-        mark_unused({{"remaining", any_remaining}, {"destination", any_arcs}, {"length", any_arcs}});
-      });
-  if (!tx) return;
+void c_family_emitter::fragment::emit_rank_loop(std::string_view text, std::string_view length) {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  w.open("for (" + size + " i = 0; i < " + std::string(length) + "; ++i)");
+  w.line("const unsigned char c = " + g.cast("unsigned char", std::string(text) + "[i]") + ";");
+  w.line("const " + size + " cell = row + " + table("RankColumns") + "[c];");
   w.line();
+  w.line("row = " + table("RankNext") + "[cell];");
+  w.line("total += " + table("RankBase") + "[cell] + " + g.cast(g.uint64(), table("RankMultiplier") + "[cell]") +
+         " * " + table("RankOffsets") + "[c];");
+  w.close();
+}
 
-  const auto& machine = context.tx_states;
-  const int tx_count = static_cast<int>(machine.size());
-  const bool held = uses_hold_buffer();
-  const std::string held_argument = held ? std::string(held_name) + ", " : "";
-  generator.comment(w, "The canonicalising transition, appending what reading the character emits: the next state, "
-                       "or -1.");
-  // The dispatcher forwards its own in-out length, which is already what the
-  // chunks take.
-  generator.emit_step_functions(
-      w, canonical_step, canonical_step_parameters(), "state, c, " + held_argument + "canonical, length", tx_count,
-      [this](int s) { emit_canonical_case(s); }, std::nullopt, {}, "-1", {},
-      [&](int start, int count) {
-        const bool any_output = any_in(start, count, [&](int s) {
-          for (const auto& arc : machine[s].arcs)
-            if (!arc.output.empty()) return true;
-          return false;
-        });
-        std::vector<std::pair<std::string, bool>> parameters;
-        parameters.emplace_back("c", any_in(start, count, [&](int s) { return !machine[s].arcs.empty(); }));
-        if (held)
-          parameters.emplace_back(held_name, any_in(start, count, [&](int s) {
-                                    for (const auto& arc : machine[s].arcs)
-                                      if (has_reference(arc.output, [](int age) { return age >= 1; })) return true;
-                                    return false;
-                                  }));
-        parameters.emplace_back("canonical", any_output);
-        parameters.emplace_back("length", any_output);
-        mark_unused(parameters);
-      });
+void c_family_emitter::fragment::emit_accepts_by_tables() {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string machine = context.has_canonicaliser ? "Accept" : "Rank";
+  const walk_rows& rows = context.has_canonicaliser ? model().acceptor : model().ranker;
+  const std::string next = table(machine + "Next");
+  w.line(size + " row = " + std::to_string(rows.start) + ";");
   w.line();
-  generator.comment(w, "Appends what ending the input emits and returns the final length, or -1 where the input may "
-                       "not end here.");
-  const auto has_end = [&](int s) { return machine[s].end_output.has_value(); };
-  generator.emit_step_functions(
-      w, finish_canonical, finish_canonical_parameters(), "state, " + held_argument + "canonical, length", tx_count,
-      [this](int s) { emit_finish_case(s); }, std::nullopt, {}, "-1", has_end,
-      [&](int start, int count) {
-        const bool any_end_output = any_in(start, count, has_end);
-        std::vector<std::pair<std::string, bool>> parameters;
-        parameters.emplace_back("state", any_end_output);
-        if (held)
-          parameters.emplace_back(held_name, any_in(start, count, [&](int s) {
-                                    return has_end(s) &&
-                                           has_reference(*machine[s].end_output, [](int) { return true; });
-                                  }));
-        parameters.emplace_back("canonical", any_in(start, count, [&](int s) {
-                                  return has_end(s) && !machine[s].end_output->empty();
-                                }));
-        parameters.emplace_back("length", any_end_output);
-        mark_unused(parameters);
-      });
+  w.open("for (" + size + " i = 0; i < " + g.text_length() + "; ++i)");
+  w.line("row = " + next + "[row + " + table(machine + "Columns") + "[" + g.cast("unsigned char", "text[i]") + "]];");
+  w.close();
+  w.line();
+  w.line("return " + next + "[row] != 0;");
 }
 
-void c_family_emitter::fragment::emit_accept_case(int s) {
+bool c_family_emitter::fragment::encodes_by_tables() {
+  return tables() && (!context.has_canonicaliser || model().encoder.has_value());
+}
+
+void c_family_emitter::fragment::emit_encode_by_tables() {
   code_writer& w = writer();
-  w.line(case_label(s));
-  ++w.level;
-  for (const auto& arc : context.states[static_cast<std::size_t>(s)].arcs)
-    w.line("if (" + generator.set_condition(arc.chars) + ") { return " + decimal(arc.target) + "; }");
-  w.line("break;");
-  --w.level;
-}
-
-std::string c_family_emitter::fragment::added_expression(std::uint64_t base, std::uint64_t count, char first,
-                                                         char last) const {
-  if (first == last) return base != 0 ? generator.literal(base) : "";
-  const std::string difference = generator.cast(generator.uint64(), "c - " + char_literal(first));
-  const std::string scaled = count == 1 ? difference : generator.literal(count) + " * " + difference;
-  return base != 0 ? generator.literal(base) + " + " + scaled : scaled;
-}
-
-void c_family_emitter::fragment::emit_encode_case(int s) {
-  code_writer& w = writer();
-  const std::string total = generator.dereference("total");
-  w.line(case_label(s));
-  ++w.level;
-  for (const auto& arc : context.canonical_states[static_cast<std::size_t>(s)].arcs) {
-    std::uint64_t before = 0;
-    for (const auto& run : get_runs(arc.chars)) {
-      const std::string addition = added_expression(before * arc.count + arc.offset, arc.count, run.first, run.last);
-      const std::string condition = "if (" + generator.run_condition(run.first, run.last) + ") { ";
-      const std::string target = "return " + decimal(arc.target) + "; }";
-      w.line(addition.empty() ? condition + target : condition + total + " += " + addition + "; " + target);
-      before += static_cast<std::uint64_t>(run.last - run.first) + 1;
-    }
-  }
-  w.line("break;");
-  --w.level;
-}
-
-void c_family_emitter::fragment::emit_decode_case(int s) {
-  code_writer& w = writer();
-  const auto& m = context.canonical_states[static_cast<std::size_t>(s)];
-  const std::string remaining = generator.dereference("remaining");
-  w.line(case_label(s));
-  w.open_block();
-  if (m.arcs.empty()) {
-    w.line("return -1;");
-    w.close_block();
-    return;
-  }
-  if (m.accepting) {
-    w.line("if (" + remaining + " == 1ULL) { return -1; }");
+  const c_family_emitter& g = generator;
+  const std::string u64 = g.uint64();
+  std::string result = "total + 1ULL";
+  std::string accepted = table("RankNext") + "[row] != 0";
+  if (!model().encoder) {
+    w.line(g.type_prefix() + "size_t row = " + std::to_string(model().ranker.start) + ";");
+    w.line(u64 + " total = 0ULL;");
     w.line();
-    w.line(remaining + " -= 1ULL;");
-  }
-  for (std::size_t i = 0; i < m.arcs.size(); ++i) {
-    const auto& arc = m.arcs[i];
-    if (i > 0 || m.accepting) w.line();
-    if (i + 1 < m.arcs.size()) {
-      const std::string width = generator.grouped(arc.count * static_cast<std::uint64_t>(arc.chars.size())) + "ULL";
-      w.line("if (" + remaining + " <= " + width + ")");
-      w.open_block();
-      emit_decode_arc(arc);
-      w.close_block();
-      w.line();
-      w.line(remaining + " -= " + width + ";");
-    } else {
-      emit_decode_arc(arc);
+    emit_rank_loop("text", g.text_length());
+  } else {
+    // The distances of the last characters read from their canonical
+    // classes' first characters, the newest first.
+    const encode_rows& e = *model().encoder;
+    const std::string size = g.type_prefix() + "size_t";
+    std::string step = table("EncodeBase") + "[cell]", end = table("EncodeBase") + "[row]";
+    for (std::size_t a = 0; a < e.used_ages; ++a) {
+      const std::string m = table("EncodeMultiplier" + std::to_string(a));
+      step += " + " + g.cast(u64, m + "[cell]") + " * distance" + std::to_string(a);
+      end += " + " + g.cast(u64, m + "[row]") + " * distance" + std::to_string(a);
     }
+    w.line(size + " row = " + std::to_string(e.start) + ";");
+    w.line(u64 + " total = 0ULL;");
+    for (std::size_t a = 0; a < e.used_ages; ++a) w.line(u64 + " distance" + std::to_string(a) + " = 0ULL;");
+    w.line();
+    w.open("for (" + size + " i = 0; i < " + g.text_length() + "; ++i)");
+    w.line("const unsigned char c = " + g.cast("unsigned char", "text[i]") + ";");
+    w.line("const " + size + " cell = row + " + table("EncodeColumns") + "[c];");
+    w.line();
+    for (std::size_t a = e.used_ages; a-- > 1;)
+      w.line("distance" + std::to_string(a) + " = distance" + std::to_string(a - 1) + ";");
+    w.line("distance0 = " + table("RankOffsets") + "[c];");
+    w.line("row = " + table("EncodeNext") + "[cell];");
+    w.line("total += " + step + ";");
+    w.close();
+    result = "total + " + end;
+    accepted = table("EncodeNext") + "[row] != 0";
   }
-  w.close_block();
-}
-
-void c_family_emitter::fragment::emit_decode_arc(const arc_model& arc) {
-  code_writer& w = writer();
-  const std::string remaining = generator.dereference("remaining");
-  const std::string destination = "destination[" + generator.increment("length") + "]";
-  if (arc.chars.size() == 1) {
-    w.line(destination + " = " + char_literal(arc.chars.lowest()) + ";");
-    w.line("return " + decimal(arc.target) + ";");
-    return;
-  }
-  if (arc.count == 1)
-    w.line("index = " + remaining + " - 1ULL;");
+  w.line();
+  if (is_64_bit)
+    w.line("return " + accepted + " ? " + result + " : 0ULL;");
   else
-    w.line("index = (" + remaining + " - 1ULL) / " + generator.literal(arc.count) + ";");
-  w.line(destination + " = " + character_expression(get_runs(arc.chars)) + ";");
-  if (arc.count == 1)
-    w.line(remaining + " = 1ULL;");
-  else
-    w.line(remaining + " = ((" + remaining + " - 1ULL) % " + generator.literal(arc.count) + ") + 1ULL;");
-  w.line("return " + decimal(arc.target) + ";");
+    w.line("return " + accepted + " ? " + g.cast(value_type_name, result) + " : " + g.cast(value_type_name, "0") +
+           ";");
 }
 
-std::string c_family_emitter::fragment::run_character(const char_run& run, std::uint64_t base) const {
-  if (run.first == run.last) return char_literal(run.first);
-  const std::string index =
-      base == 0 ? generator.cast("int", "index") : generator.cast("int", "index - " + generator.literal(base));
-  return generator.cast("char", char_literal(run.first) + " + " + index);
-}
-
-std::string c_family_emitter::fragment::character_expression(const std::vector<char_run>& runs) const {
-  std::string out;
-  std::uint64_t before = 0;
-  for (std::size_t j = 0; j + 1 < runs.size(); ++j) {
-    const std::uint64_t end = before + static_cast<std::uint64_t>(runs[j].last - runs[j].first) + 1;
-    out += "index < " + generator.grouped(end) + "ULL" + " ? " + run_character(runs[j], before) + " : ";
-    before = end;
-  }
-  return out + run_character(runs.back(), before);
-}
-
-std::vector<std::string> c_family_emitter::fragment::output_expressions(std::string_view output, bool at_end) const {
-  std::vector<std::string> expressions;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    if (output[i] != '\xFF' || i + 1 >= output.size()) {
-      expressions.push_back(char_literal(output[i]));
-      continue;
-    }
-    const int age = age_of(output[++i]);
-    if (!at_end && age == 0)
-      expressions.push_back(generator.cast("char", "c"));
-    else
-      expressions.push_back(std::string(held_name) + "[" + decimal(context.depth - 1 - age) + "]");
-  }
-  return expressions;
-}
-
-void c_family_emitter::fragment::emit_canonical_case(int s) {
+void c_family_emitter::fragment::emit_output_copy(std::string_view cell, std::string_view count) {
   code_writer& w = writer();
-  const std::string destination = "canonical[" + generator.increment("length") + "]";
-  w.line(case_label(s));
-  ++w.level;
-  for (const auto& arc : context.tx_states[static_cast<std::size_t>(s)].arcs) {
-    const std::string condition = "if (" + generator.set_condition(arc.chars) + ")";
-    const std::string target = "return " + decimal(arc.target) + ";";
-    const auto outputs = output_expressions(arc.output, false);
-    if (outputs.empty()) {
-      w.line(condition + " { " + target + " }");
-    } else if (outputs.size() == 1) {
-      w.line(condition + " { " + destination + " = " + outputs.front() + "; " + target + " }");
-    } else {
-      w.line(condition);
-      w.open_block();
-      for (const auto& e : outputs) w.line(destination + " = " + e + ";");
-      w.line(target);
-      w.close_block();
-    }
-  }
-  w.line("break;");
-  --w.level;
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string at = "[" + std::string(cell) + "]";
+  // A unit -1 - age copies the character age places before the last one read.
+  const std::string back = g.cast(size, "-unit");
+  std::string copy = "text[" + std::string(count) + " - " + back + "]";
+  if (model().canonicaliser.reaches_before_start)
+    copy = "(" + std::string(count) + " >= " + back + " ? " + copy + " : '\\0')";
+  w.open("for (" + size + " k = " + table("CanonicalFirstUnit") + at + "; k < " + table("CanonicalEndUnit") + at +
+         "; ++k)");
+  w.line("const int unit = " + table("OutputUnits") + "[k];");
+  w.line();
+  w.line("canonical[length++] = unit >= 0 ? " + g.cast("char", "unit") + " : " + copy + ";");
+  w.close();
 }
 
-void c_family_emitter::fragment::emit_finish_case(int s) {
-  const auto& m = context.tx_states[static_cast<std::size_t>(s)];
-  if (!m.end_output) return;
+void c_family_emitter::fragment::emit_canonicalise_by_tables() {
   code_writer& w = writer();
-  w.line(case_label(s));
-  ++w.level;
-  for (const auto& e : output_expressions(*m.end_output, true)) w.line("canonical[length++] = " + e + ";");
+  const c_family_emitter& g = generator;
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string next = table("CanonicalNext");
+  w.line(size + " row = " + std::to_string(model().canonicaliser.start) + ";");
+  w.line("int length = 0;");
+  w.line();
+  w.open("for (" + size + " i = 0; i < " + g.text_length() + "; ++i)");
+  w.line("const " + size + " cell = row + " + table("CanonicalColumns") + "[" + g.cast("unsigned char", "text[i]") +
+         "];");
+  w.line();
+  w.line("row = " + next + "[cell];");
+  emit_output_copy("cell", "i + 1");
+  w.close();
+  w.line();
+  w.line("if (" + next + "[row] == 0) { return -1; }");
+  w.line();
+  emit_output_copy("row", g.text_length());
+  w.line();
   w.line("return length;");
-  --w.level;
+}
+
+void c_family_emitter::fragment::emit_table_functions() {
+  code_writer& w = writer();
+  const c_family_emitter& g = generator;
+  const std::string u64 = g.uint64();
+  const std::string size = g.type_prefix() + "size_t";
+  const std::string linkage = g.step_linkage();
+  if (context.has_canonicaliser && !model().encoder) {
+    g.comment(w, "The rank of a canonical string within the canonical language, or zero where it is not in it.");
+    w.line(linkage + " " + u64 + " " + rank + "(" + rank_parameters() + ")");
+    w.open_block();
+    w.line(size + " row = " + std::to_string(model().ranker.start) + ";");
+    w.line(u64 + " total = 0ULL;");
+    w.line();
+    emit_rank_loop("canonical", g.cast(size, "length"));
+    w.line();
+    w.line("return " + table("RankNext") + "[row] != 0 ? total + 1ULL : 0ULL;");
+    w.close_block();
+    w.line();
+  }
+  const std::string first = table("DecodeFirst");
+  const std::string width = table("PieceWidth");
+  const std::string count = table("PieceCount");
+  g.comment(w, "Writes the string of a value that was already checked against " + max_encoded_value +
+                   ", and returns its length.");
+  w.line(linkage + " int " + decode_core + "(" + decode_core_parameters() + ")");
+  w.open_block();
+  w.line(u64 + " remaining = value;");
+  w.line(size + " state = 0;");
+  w.line("int length = 0;");
+  w.line();
+  w.open("for (;;)");
+  w.line(size + " piece = " + first + "[state];");
+  w.line("const " + size + " end = " + first + "[state + 1];");
+  w.line();
+  w.open("if (" + table("DecodeAccepting") + "[state] != 0)");
+  w.line("if (remaining == 1ULL) { return length; }");
+  w.line();
+  w.line("remaining -= 1ULL;");
+  w.close();
+  w.line();
+  w.line("if (piece == end) { return length; }");
+  w.line();
+  w.line("while (piece + 1 < end && remaining > " + width + "[piece]) { remaining -= " + width + "[piece++]; }");
+  w.line();
+  w.line("destination[length++] = " +
+         g.cast("char", table("PieceCharacter") + "[piece] + (remaining - 1ULL) / " + count + "[piece]") + ";");
+  w.line("remaining = (remaining - 1ULL) % " + count + "[piece] + 1ULL;");
+  w.line("state = " + table("PieceTarget") + "[piece];");
+  w.close();
+  w.close_block();
 }
 
 }  // namespace velto::detail

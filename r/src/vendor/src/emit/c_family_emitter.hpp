@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "emit/emitter.hpp"
+#include "emit/step_text.hpp"
+#include "emit/table_model.hpp"
 
 namespace velto::detail {
 
@@ -25,30 +27,43 @@ class c_family_emitter : public emitter {
  public:
   class fragment;
 
+  // How C and C++ spell what both write; each language's emitter gives its own.
+  struct spelling {
+    std::optional<std::string> digit_separator;
+    std::string text_parameters;  // the parameter list that passes a text
+    std::string text_length;      // the length of that text
+    std::string linkage;          // in front of every stepper, prototype and predicate
+    std::string type_prefix;      // of the standard integer type names
+    std::string pointer_mark;     // between a pointer parameter's type and its name
+    std::string in_out_mark;      // the same for an in-out parameter
+    std::string dereference;      // in front of an in-out parameter that is read or written
+    std::string address_of;       // in front of a local passed to an in-out parameter
+    std::string comment_open;     // around a one-line comment
+    std::string comment_close;
+    std::string (*cast)(std::string_view type, std::string_view expression);
+  };
+
   void emit_fragment(emit_context& context) const override;
-  void open_function(code_writer& writer, std::string_view name, std::string_view parameters) const override;
-  void close_function(code_writer& writer) const override;
-  void open_dispatch(code_writer& writer) const override;
-  void close_dispatch(code_writer& writer, std::string_view fallback) const override;
-  void write_return(code_writer& writer, std::string_view expression) const override;
-  void write_guarded_return(code_writer& writer, std::string_view condition,
-                            std::string_view expression) const override;
-  std::string equals_character(char c) const override;
-  std::string within_run(char first, char last) const override;
+  std::optional<std::string> digit_separator() const override;
+  std::string function_head(std::string_view name, std::string_view parameters) const override;
+  std::string character_literal(char c) const override;
 
   virtual void emit_header(fragment& f) const = 0;
   virtual void emit_publics(fragment& f) const = 0;
   virtual void emit_canonicalise(fragment& f) const = 0;
-  virtual std::string text_parameters() const = 0;
-  virtual std::string step_linkage() const = 0;
-  virtual std::string type_prefix() const = 0;
-  virtual std::string pointer(std::string_view type, std::string_view name) const = 0;
-  virtual std::string by_reference(std::string_view type, std::string_view name) const = 0;
-  virtual std::string dereference(std::string_view expression) const = 0;
-  virtual std::string increment(std::string_view expression) const = 0;
-  virtual std::string address_of(std::string_view expression) const = 0;
-  virtual std::string cast(std::string_view type, std::string_view expression) const = 0;
-  virtual void comment(code_writer& writer, std::string_view text) const = 0;
+
+  const std::string& text_parameters() const { return spelling_.text_parameters; }
+  const std::string& text_length() const { return spelling_.text_length; }
+  const std::string& step_linkage() const { return spelling_.linkage; }
+  const std::string& type_prefix() const { return spelling_.type_prefix; }
+  std::string pointer(std::string_view type, std::string_view name) const;
+  std::string by_reference(std::string_view type, std::string_view name) const;
+  std::string dereference(std::string_view expression) const;
+  std::string increment(std::string_view expression) const;
+  std::string address_of(std::string_view expression) const;
+  std::string cast(std::string_view type, std::string_view expression) const;
+  std::string comment_line(std::string_view text) const;
+  void comment(code_writer& writer, std::string_view text) const;
 
   // name + suffix in lower snake case: "UkPostcode" + "Accepts" gives
   // "uk_postcode_accepts".
@@ -63,7 +78,10 @@ class c_family_emitter : public emitter {
   std::string literal(std::uint64_t value) const;
 
  protected:
-  c_family_emitter();
+  explicit c_family_emitter(spelling language);
+
+ private:
+  const spelling spelling_;
 };
 
 class c_family_emitter::fragment {
@@ -91,6 +109,18 @@ class c_family_emitter::fragment {
 
   void emit_prototypes();
   void emit_steppers();
+
+  // The tables layout: the tables, the bodies of the public accepts and (for
+  // a pattern that does not unify) encode, the canonicalising driver's body
+  // with a canonicaliser, and the rank and decoding functions.
+  bool tables() const { return context.layout == emit_layout::tables; }
+  void emit_tables();
+  void emit_accepts_by_tables();
+  // Whether encode walks tables itself rather than canonicalising and ranking.
+  bool encodes_by_tables();
+  void emit_encode_by_tables();
+  void emit_canonicalise_by_tables();
+  void emit_table_functions();
   void open_canonicalise();
   void declare_register(std::string_view initialiser);
   void keep_character(std::string_view expression);
@@ -112,18 +142,16 @@ class c_family_emitter::fragment {
 
  private:
   void emit_step_prototypes(std::string_view name, std::string_view parameters, int count);
-  void emit_accepting_predicate(std::string_view name, const std::vector<state_model>& models);
-  void mark_unused(const std::vector<std::pair<std::string, bool>>& parameters);
-  void emit_accept_case(int s);
-  void emit_encode_case(int s);
-  void emit_decode_case(int s);
-  void emit_decode_arc(const arc_model& arc);
-  void emit_canonical_case(int s);
-  void emit_finish_case(int s);
-  std::string added_expression(std::uint64_t base, std::uint64_t count, char first, char last) const;
-  std::string character_expression(const std::vector<char_run>& runs) const;
-  std::string run_character(const char_run& run, std::uint64_t base) const;
-  std::vector<std::string> output_expressions(std::string_view output, bool at_end) const;
+  void mark_unused(const std::vector<std::pair<std::string, bool>>& parameters) const;
+  step_spelling step_spelling_of() const;
+  stepper_section stepper_section_of() const;
+  std::string table(std::string_view word) const;
+  const table_model& model() const { return context.tables(); }
+  // The loop that ranks the characters of `text`, `length` long, leaving the
+  // row in `row` and the sum in `total`.
+  void emit_rank_loop(std::string_view text, std::string_view length);
+  // Copies the units of the output of `cell` after `count` characters of the text.
+  void emit_output_copy(std::string_view cell, std::string_view count);
 };
 
 }  // namespace velto::detail

@@ -34,4 +34,23 @@ void code_writer::close_block() {
   if (block_close) line(*block_close);
 }
 
+void code_writer::open(std::string_view head) {
+  if (block_open) {
+    line(head);
+    open_block();
+    return;
+  }
+  line(std::string(head) + " {");
+  ++level;
+}
+
+void code_writer::close() {
+  if (block_close) {
+    close_block();
+    return;
+  }
+  --level;
+  line("}");
+}
+
 }  // namespace velto::detail

@@ -3,7 +3,8 @@
 // Every non-empty line gets the margin and the current indentation in front
 // and the chosen line end behind; an empty line is the line end alone, so
 // blank lines never carry trailing spaces. Blocks write the generator's
-// opening and closing lines, when it has them, around one more level.
+// opening and closing lines, when it has them, around one more level; a
+// generator without them puts its braces at the ends of lines instead.
 #pragma once
 
 #include <optional>
@@ -30,6 +31,11 @@ class code_writer {
   void line();
   void open_block();
   void close_block();
+  // The head of a block, then its body one level deeper: the opening line
+  // on a line of its own, or " {" at the end of the head without one.
+  void open(std::string_view head);
+  // The end of a block begun by open().
+  void close();
 };
 
 }  // namespace velto::detail

@@ -2,6 +2,7 @@
 #include "emit/cpp_emitter.hpp"
 
 #include "compile/compilation.hpp"
+#include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -14,36 +15,20 @@ void lines(code_writer& w, std::initializer_list<std::string> texts) {
   for (const auto& text : texts) w.line(text);
 }
 
+std::string static_cast_of(std::string_view type, std::string_view expression) {
+  return "static_cast<" + s(type) + ">(" + s(expression) + ")";
+}
+
 }  // namespace
+
+cpp_emitter::cpp_emitter()
+    : c_family_emitter({std::string("'"), "std::string_view text", "text.size()", "inline", "std::", "* ", "& ", "", "", "/// ", "",
+                        static_cast_of}) {}
 
 const cpp_emitter& cpp_emitter::instance() {
   static const cpp_emitter generator;
   return generator;
 }
-
-std::optional<std::string> cpp_emitter::digit_separator() const { return std::string("'"); }
-
-std::string cpp_emitter::text_parameters() const { return "std::string_view text"; }
-std::string cpp_emitter::step_linkage() const { return "inline"; }
-std::string cpp_emitter::type_prefix() const { return "std::"; }
-
-std::string cpp_emitter::pointer(std::string_view type, std::string_view name) const {
-  return s(type) + "* " + s(name);
-}
-
-std::string cpp_emitter::by_reference(std::string_view type, std::string_view name) const {
-  return s(type) + "& " + s(name);
-}
-
-std::string cpp_emitter::dereference(std::string_view expression) const { return s(expression); }
-std::string cpp_emitter::increment(std::string_view expression) const { return s(expression) + "++"; }
-std::string cpp_emitter::address_of(std::string_view expression) const { return s(expression); }
-
-std::string cpp_emitter::cast(std::string_view type, std::string_view expression) const {
-  return "static_cast<" + s(type) + ">(" + s(expression) + ")";
-}
-
-void cpp_emitter::comment(code_writer& writer, std::string_view text) const { writer.line("/// " + s(text)); }
 
 std::string cpp_emitter::pattern_literal(std::string_view text) {
   bool plain = text.find(")\"") == std::string_view::npos;
@@ -100,16 +85,15 @@ void cpp_emitter::emit_publics(fragment& f) const {
             "/// @param text The text to test.", "/// @returns Whether the zarn accepts it.",
             "inline bool " + f.accepts + "(std::string_view text)"});
   w.open_block();
-  w.line("int state = 0;");
-  w.line();
-  w.line("for (char c : text)");
-  w.open_block();
-  w.line("state = " + f.accept_step + "(state, static_cast<unsigned char>(c));");
-  w.line();
-  w.line("if (state < 0) { return false; }");
-  w.close_block();
-  w.line();
-  w.line("return " + f.is_accepting + "(state);");
+  if (f.tables()) {
+    f.emit_accepts_by_tables();
+  } else {
+    w.line("int state = 0;");
+    w.line();
+    step_text::write_step_loop(w, "for (char c : text)", {}, "state = " + f.accept_step + "(state, static_cast<unsigned char>(c));", "return false;");
+    w.line();
+    w.line("return " + f.is_accepting + "(state);");
+  }
   w.close_block();
   w.line();
 
@@ -117,7 +101,9 @@ void cpp_emitter::emit_publics(fragment& f) const {
             "/// @returns The encoded value, from 1 to " + f.max_encoded_value + ", or zero where the text is invalid.",
             "inline " + vt + " " + f.encode + "(std::string_view text)"});
   w.open_block();
-  if (f.context.has_canonicaliser) {
+  if (f.encodes_by_tables()) {
+    f.emit_encode_by_tables();
+  } else if (f.context.has_canonicaliser) {
     w.line("char canonical[" + (f.context.max_length == 0 ? s("1") : f.max_length) + "] = {};");
     w.line("int length = " + f.canonicalise + "(text, canonical);");
     w.line();
@@ -130,12 +116,7 @@ void cpp_emitter::emit_publics(fragment& f) const {
     w.line("int state = 0;");
     w.line("std::uint64_t total = 0ULL;");
     w.line();
-    w.line("for (char c : text)");
-    w.open_block();
-    w.line("state = " + f.encode_step + "(state, static_cast<unsigned char>(c), total);");
-    w.line();
-    w.line("if (state < 0) { return " + f.zero_literal + "; }");
-    w.close_block();
+    step_text::write_step_loop(w, "for (char c : text)", {}, "state = " + f.encode_step + "(state, static_cast<unsigned char>(c), total);", "return " + f.zero_literal + ";");
     w.line();
     if (f.is_64_bit)
       w.line("return " + f.is_accepting + "(state) ? total + 1ULL : 0ULL;");
@@ -251,7 +232,9 @@ void cpp_emitter::emit_publics(fragment& f) const {
 void cpp_emitter::emit_canonicalise(fragment& f) const {
   code_writer& w = f.writer();
   f.open_canonicalise();
-  if (f.context.has_canonicaliser) {
+  if (f.context.has_canonicaliser && f.tables()) {
+    f.emit_canonicalise_by_tables();
+  } else if (f.context.has_canonicaliser) {
     f.emit_canonicalising_loop("{}", "for (char c : text)", "c", "static_cast<unsigned char>(c)", "length");
   } else {
     w.line("if (!" + f.accepts + "(text)) { return -1; }");

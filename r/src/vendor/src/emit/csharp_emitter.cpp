@@ -1,12 +1,16 @@
 // C# generation: the member templates, their order and C#'s literals.
 #include "emit/csharp_emitter.hpp"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "compile/compilation.hpp"
 #include "emit/code_writer.hpp"
 #include "emit/emit_context.hpp"
+#include "emit/literal_text.hpp"
+#include "emit/table_model.hpp"
+#include "emit/table_text.hpp"
 #include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
@@ -30,17 +34,9 @@ struct value_spelling {
 };
 
 value_spelling spelling(zarn_value_type type) {
-  switch (type) {
-    case zarn_value_type::int8: return {"sbyte", ""};
-    case zarn_value_type::uint8: return {"byte", ""};
-    case zarn_value_type::int16: return {"short", ""};
-    case zarn_value_type::uint16: return {"ushort", ""};
-    case zarn_value_type::int32: return {"int", ""};
-    case zarn_value_type::uint32: return {"uint", "U"};
-    case zarn_value_type::int64: return {"long", "L"};
-    case zarn_value_type::uint64: return {"ulong", "UL"};
-  }
-  throw std::logic_error("Unhandled value type.");
+  const emitter::value_type_row* row = emitter::row_of(type);
+  if (row == nullptr) throw std::logic_error("Unhandled value type.");
+  return {row->csharp_name, row->csharp_suffix};
 }
 
 // What differs between the members for character spans and for byte spans.
@@ -91,21 +87,22 @@ class csharp_emitter::fragment {
   void emit_string_members();
   void emit_steppers();
   void emit_canonicalise(const span_kind& kind);
-  void emit_predicate(const std::string& name, const std::vector<state_model>& states);
+  step_spelling step_spelling_of() const;
+  stepper_section stepper_section_of() const;
 
-  void accept_case(int s);
-  void encode_case(int s);
-  void decode_case(int s);
-  void decode_arc(const arc_model& arc);
-  void canonical_case(int s);
-  void finish_case(int s);
-
-  std::string added_value(std::uint64_t base, std::uint64_t multiplier, char first, char last) const;
-  std::string run_character(char_run run, std::uint64_t offset) const;
-  std::string set_character(const ascii_char_set& chars) const;
-  std::vector<std::string> output_expressions(const std::string& output, bool at_end) const {
-    return step_text::output_expressions(output, at_end, context_.depth, "c", char_literal);
-  }
+  // The tables layout.
+  bool tables() const { return context_.layout == emit_layout::tables; }
+  std::string table(const std::string& word) const { return context_.name + word; }
+  std::string column(const std::string& machine, std::string_view character) const;
+  void emit_accepts_by_tables(const span_kind& kind);
+  void emit_rank_step(std::string_view character);
+  void emit_encode_by_tables(const span_kind& kind);
+  void emit_output_copy(const span_kind& kind, const std::string& output, const std::string& position);
+  void emit_canonicalise_by_tables(const span_kind& kind);
+  void emit_table_functions();
+  // The head of the decoding core and its running values, in both layouts.
+  void open_decode_core();
+  const table_model& model() const { return context_.tables(); }
 };
 
 csharp_emitter::fragment::fragment(const csharp_emitter& generator, emit_context& context)
@@ -208,14 +205,16 @@ void csharp_emitter::fragment::emit_accepts(const span_kind& kind) {
   w_.line("/// <returns>Whether the zarn accepts it.</returns>");
   w_.line("public static bool " + accepts_ + "(" + std::string(kind.span) + " text)");
   w_.open_block();
+  if (tables()) {
+    emit_accepts_by_tables(kind);
+    member_end();
+    return;
+  }
   w_.line("int state = 0;");
   w_.line();
-  w_.line(kind.loop);
-  w_.open_block();
-  w_.line("state = " + accept_step_ + "(state, " + std::string(kind.character) + ");");
-  w_.line();
-  w_.line("if (state < 0) { return false; }");
-  w_.close_block();
+  step_text::write_step_loop(w_, kind.loop, {},
+                             "state = " + accept_step_ + "(state, " + std::string(kind.character) + ");",
+                             "return false;");
   w_.line();
   w_.line("return " + is_accepting_ + "(state);");
   member_end();
@@ -234,7 +233,9 @@ void csharp_emitter::fragment::emit_encode(const span_kind& kind) {
           what + " is invalid.</returns>");
   w_.line("public static " + type_ + " " + encode_ + "(" + std::string(kind.span) + " text)");
   w_.open_block();
-  if (context_.has_canonicaliser) {
+  if (tables() && (!context_.has_canonicaliser || model().encoder)) {
+    emit_encode_by_tables(kind);
+  } else if (context_.has_canonicaliser) {
     w_.line(std::string(char_buffer) + " canonical = stackalloc char[" + max_length_ + "];");
     w_.line("int length = " + canonicalise_ + "(text, canonical);");
     w_.line();
@@ -246,12 +247,9 @@ void csharp_emitter::fragment::emit_encode(const span_kind& kind) {
     w_.line("int state = 0;");
     w_.line("ulong total = 0UL;");
     w_.line();
-    w_.line(kind.loop);
-    w_.open_block();
-    w_.line("state = " + encode_step_ + "(state, " + std::string(kind.character) + ", ref total);");
-    w_.line();
-    w_.line("if (state < 0) { return " + zero_ + "; }");
-    w_.close_block();
+    step_text::write_step_loop(w_, kind.loop, {},
+                               "state = " + encode_step_ + "(state, " + std::string(kind.character) + ", ref total);",
+                               "return " + zero_ + ";");
     w_.line();
     if (type_ == "ulong")
       w_.line("return " + is_accepting_ + "(state) ? total + 1UL : 0UL;");
@@ -525,52 +523,34 @@ void csharp_emitter::fragment::emit_canonicalise(const span_kind& kind) {
     member_end();
     return;
   }
+  if (tables()) {
+    emit_canonicalise_by_tables(kind);
+    member_end();
+    return;
+  }
   const std::string h(step_text::held);
-  const int depth = context_.depth;
-  if (hold_) w_.line(std::string(char_buffer) + " " + h + " = stackalloc char[" + std::to_string(depth) + "];");
+  if (hold_)
+    w_.line(std::string(char_buffer) + " " + h + " = stackalloc char[" + std::to_string(context_.depth) + "];");
   w_.line("int length = 0;");
   w_.line("int state = 0;");
   w_.line();
-  w_.line(kind.loop);
-  w_.open_block();
-  if (hold_) {
-    if (depth > 1)
-      w_.line("for (int h = 0; h < " + std::to_string(depth - 1) + "; ++h) { " + h + "[h] = " + h + "[h + 1]; }");
-    w_.line(h + "[" + std::to_string(depth - 1) + "] = " + std::string(kind.character) + ";");
-  }
   const std::string held_argument = hold_ ? h + ", " : "";
-  w_.line("state = " + canonical_step_ + "(state, " + std::string(kind.character) + ", " + held_argument +
-          "canonical, ref length);");
-  w_.line();
-  w_.line("if (state < 0) { return -1; }");
-  w_.close_block();
+  step_text::write_step_loop(w_, kind.loop, step_text::keeping_lines(context_, kind.character),
+                             "state = " + canonical_step_ + "(state, " + std::string(kind.character) + ", " +
+                                 held_argument + "canonical, ref length);",
+                             "return -1;");
   w_.line();
   w_.line("return " + finish_canonical_ + "(state, " + held_argument + "canonical, length);");
   member_end();
 }
 
-void csharp_emitter::fragment::emit_predicate(const std::string& name, const std::vector<state_model>& states) {
-  w_.line("/// <summary>Whether the input may end in this state.</summary>");
-  w_.line("static bool " + name + "(int state)");
-  w_.open_block();
-  w_.line("switch (state)");
-  w_.open_block();
-  for (std::size_t s = 0; s < states.size(); ++s)
-    if (states[s].accepting) w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  w_.line("return true;");
-  --w_.level;
-  w_.line("default:");
-  ++w_.level;
-  w_.line("return false;");
-  --w_.level;
-  w_.close_block();
-  w_.close_block();
-}
-
 void csharp_emitter::fragment::emit_steppers() {
   emit_canonicalise(chars_kind);
   emit_canonicalise(bytes_kind);
+  if (tables()) {
+    emit_table_functions();
+    return;
+  }
   const std::string chars(char_buffer);
   if (context_.has_canonicaliser) {
     w_.line("/// <summary>The rank of a canonical string within the canonical language, or zero where it is not in "
@@ -580,24 +560,12 @@ void csharp_emitter::fragment::emit_steppers() {
     w_.line("int state = 0;");
     w_.line("ulong total = 0UL;");
     w_.line();
-    w_.line("foreach (char c in canonical)");
-    w_.open_block();
-    w_.line("state = " + encode_step_ + "(state, c, ref total);");
-    w_.line();
-    w_.line("if (state < 0) { return 0UL; }");
-    w_.close_block();
+    step_text::write_step_loop(w_, "foreach (char c in canonical)", {}, "state = " + encode_step_ + "(state, c, ref total);", "return 0UL;");
     w_.line();
     w_.line("return " + is_canonical_accepting_ + "(state) ? total + 1UL : 0UL;");
     member_end();
   }
-  w_.line("/// <summary>Writes the string of a value that was already checked against <see cref=\"" +
-          max_encoded_value_ + "\"/>, and returns its length.</summary>");
-  w_.line("static int " + decode_core_ + "(ulong value, " + chars + " destination)");
-  w_.open_block();
-  w_.line("ulong remaining = value;");
-  w_.line("int state = 0;");
-  w_.line("int length = 0;");
-  w_.line();
+  open_decode_core();
   w_.line("while (state >= 0)");
   w_.open_block();
   w_.line("state = " + decode_step_ + "(state, ref remaining, destination, ref length);");
@@ -606,169 +574,245 @@ void csharp_emitter::fragment::emit_steppers() {
   w_.line("return length;");
   member_end();
 
-  const auto states_count = [](const auto& v) { return static_cast<int>(v.size()); };
+  step_text::write_steppers(w_, generator_, context_, stepper_section_of(), step_spelling_of());
+}
 
-  w_.line("/// <summary>The acceptor's transition: the next state, or -1 where the character fits nothing.</summary>");
-  generator_.emit_step_functions(
-      w_, accept_step_, "int state, char c", "state, c", states_count(context_.states),
-      [this](int s) { accept_case(s); }, std::nullopt, nullptr, "-1", nullptr, nullptr);
-  w_.line();
-  emit_predicate(is_accepting_, context_.states);
-  w_.line();
+step_spelling csharp_emitter::fragment::step_spelling_of() const {
+  const csharp_emitter& g = generator_;
+  step_spelling sp;
+  sp.total = "total";
+  sp.remaining = "remaining";
+  sp.one = "1UL";
+  sp.just_read = "c";
+  sp.finish_result = "length";
+  sp.number = [&g](std::uint64_t v) { return g.number_literal(v); };
+  sp.difference = [](char first) { return "(ulong)(c - " + char_literal(first) + ")"; };
+  sp.quotient = [](std::string_view numerator, std::string_view divisor) {
+    return std::string(numerator) + " / " + std::string(divisor);
+  };
+  sp.run_character = [&g](char_run run, std::uint64_t offset) {
+    if (run.first == run.last) return char_literal(run.first);
+    const std::string index = offset == 0 ? "(int)index" : "(int)(index - " + g.number_literal(offset) + ")";
+    return "(char)(" + char_literal(run.first) + " + " + index + ")";
+  };
+  sp.output_literal = char_literal;
+  sp.decoded = [](std::string_view e) { return "destination[length++] = " + std::string(e) + ";"; };
+  sp.appended = [](std::string_view e) { return "canonical[length++] = " + std::string(e) + ";"; };
+  sp.appended_at_end = sp.appended;
+  return sp;
+}
 
-  w_.line("/// <summary>The canonical machine's transition, accumulating the values skipped: the next state, or "
-          "-1.</summary>");
-  generator_.emit_step_functions(
-      w_, encode_step_, "int state, char c, ref ulong total", "state, c, ref total",
-      states_count(context_.canonical_states), [this](int s) { encode_case(s); }, std::nullopt, nullptr, "-1",
-      nullptr, nullptr);
-  w_.line();
-  if (context_.has_canonicaliser) {
-    emit_predicate(is_canonical_accepting_, context_.canonical_states);
-    w_.line();
-  }
-
-  w_.line("/// <summary>One step of decoding: appends at most one character and returns the next state, or -1 when "
-          "the string is complete.</summary>");
-  generator_.emit_step_functions(
-      w_, decode_step_, "int state, ref ulong remaining, " + chars + " destination, ref int length",
-      "state, ref remaining, destination, ref length", states_count(context_.canonical_states),
-      [this](int s) { decode_case(s); }, std::string("ulong index;"),
-      [this](int s) { return needs_index(context_.canonical_states[static_cast<std::size_t>(s)]); }, "-1", nullptr,
-      nullptr);
-
-  if (!context_.has_canonicaliser) return;
+stepper_section csharp_emitter::fragment::stepper_section_of() const {
+  const std::string chars(char_buffer);
   const std::string held_parameter = hold_ ? chars + " " + std::string(step_text::held) + ", " : "";
   const std::string held_argument = hold_ ? std::string(step_text::held) + ", " : "";
+  const auto summary = [](const std::string& text) { return "/// <summary>" + text + "</summary>"; };
+  stepper_section section;
+  section.accept = {summary("The acceptor's transition: the next state, or -1 where the character fits nothing."),
+                    accept_step_, "int state, char c", "state, c", "-1", std::nullopt, nullptr};
+  section.encode = {
+      summary("The canonical machine's transition, accumulating the values skipped: the next state, or -1."),
+      encode_step_, "int state, char c, ref ulong total", "state, c, ref total", "-1", std::nullopt, nullptr};
+  section.decode = {summary("One step of decoding: appends at most one character and returns the next state, or -1 "
+                            "when the string is complete."),
+                    decode_step_, "int state, ref ulong remaining, " + chars + " destination, ref int length",
+                    "state, ref remaining, destination, ref length", "-1", std::string("ulong index;"), nullptr};
+  section.canonical = {summary("The canonicalising transition, appending what reading the character emits: the next "
+                               "state, or -1."),
+                       canonical_step_, "int state, char c, " + held_parameter + chars + " canonical, ref int length",
+                       "state, c, " + held_argument + "canonical, ref length", "-1", std::nullopt, nullptr};
+  section.finish = {summary("Appends what ending the input emits and returns the final length, or -1 where the input "
+                            "may not end here."),
+                    finish_canonical_, "int state, " + held_parameter + chars + " canonical, int length",
+                    "state, " + held_argument + "canonical, length", "-1", std::nullopt, nullptr};
+  section.predicate_comment = summary("Whether the input may end in this state.");
+  section.predicate_head = [](std::string_view name) { return "static bool " + std::string(name) + "(int state)"; };
+  section.is_accepting = is_accepting_;
+  section.is_canonical_accepting = is_canonical_accepting_;
+  section.blank_before_finish = false;
+  return section;
+}
+
+std::string csharp_emitter::fragment::column(const std::string& machine, std::string_view character) const {
+  const std::string c(character);
+  return "(" + c + " < 128 ? " + table(machine + "Columns") + "[" + c + "] : 1)";
+}
+
+void csharp_emitter::fragment::emit_accepts_by_tables(const span_kind& kind) {
+  const std::string machine = context_.has_canonicaliser ? "Accept" : "Rank";
+  const std::uint64_t start = context_.has_canonicaliser ? model().acceptor.start : model().ranker.start;
+  const std::string next = table(machine + "Next");
+  const std::string character = kind.bytes ? "b" : "c";
+  w_.line("int row = " + std::to_string(start) + ";");
   w_.line();
-  w_.line("/// <summary>The canonicalising transition, appending what reading the character emits: the next state, "
-          "or -1.</summary>");
-  generator_.emit_step_functions(
-      w_, canonical_step_, "int state, char c, " + held_parameter + chars + " canonical, ref int length",
-      "state, c, " + held_argument + "canonical, ref length", states_count(context_.tx_states),
-      [this](int s) { canonical_case(s); }, std::nullopt, nullptr, "-1", nullptr, nullptr);
-  w_.line("/// <summary>Appends what ending the input emits and returns the final length, or -1 where the input may "
-          "not end here.</summary>");
-  generator_.emit_step_functions(
-      w_, finish_canonical_, "int state, " + held_parameter + chars + " canonical, int length",
-      "state, " + held_argument + "canonical, length", states_count(context_.tx_states),
-      [this](int s) { finish_case(s); }, std::nullopt, nullptr, "-1",
-      [this](int s) { return context_.tx_states[static_cast<std::size_t>(s)].end_output.has_value(); }, nullptr);
+  w_.open(std::string(kind.loop));
+  w_.line("row = " + next + "[row + " + column(machine, character) + "];");
+  w_.close();
+  w_.line();
+  w_.line("return " + next + "[row] != 0;");
 }
 
-void csharp_emitter::fragment::accept_case(int s) {
-  step_text::write_accept_case(w_, generator_, s, context_.states[static_cast<std::size_t>(s)]);
+void csharp_emitter::fragment::emit_rank_step(std::string_view character) {
+  const std::string c(character);
+  w_.line("int cell = row + " + column("Rank", c) + ";");
+  w_.line();
+  w_.line("row = " + table("RankNext") + "[cell];");
+  w_.line("total += " + table("RankBase") + "[cell] + (ulong)" + table("RankMultiplier") + "[cell] * " +
+          table("RankOffsets") + "[" + c + " & 127];");
 }
 
-std::string csharp_emitter::fragment::added_value(std::uint64_t base, std::uint64_t multiplier, char first,
-                                                  char last) const {
-  if (first == last) return base == 0 ? std::string() : generator_.number_literal(base);
-  std::string term = "(ulong)(c - " + char_literal(first) + ")";
-  if (multiplier != 1) term = generator_.number_literal(multiplier) + " * " + term;
-  if (base != 0) term = generator_.number_literal(base) + " + " + term;
-  return term;
-}
-
-void csharp_emitter::fragment::encode_case(int s) {
-  step_text::write_encode_case(w_, generator_, s, context_.canonical_states[static_cast<std::size_t>(s)], "total",
-                               [this](std::uint64_t base, std::uint64_t count, char first, char last) {
-                                 return added_value(base, count, first, last);
-                               });
-}
-
-std::string csharp_emitter::fragment::run_character(char_run run, std::uint64_t offset) const {
-  if (run.first == run.last) return char_literal(run.first);
-  const std::string index = offset == 0 ? "(int)index" : "(int)(index - " + generator_.number_literal(offset) + ")";
-  return "(char)(" + char_literal(run.first) + " + " + index + ")";
-}
-
-std::string csharp_emitter::fragment::set_character(const ascii_char_set& chars) const {
-  return step_text::indexed_character(
-      chars, [this](std::uint64_t v) { return generator_.number_literal(v); },
-      [this](char_run run, std::uint64_t offset) { return run_character(run, offset); });
-}
-
-void csharp_emitter::fragment::decode_arc(const arc_model& arc) {
-  if (arc.chars.size() == 1) {
-    w_.line("destination[length++] = " + char_literal(arc.chars.lowest()) + ";");
+void csharp_emitter::fragment::emit_encode_by_tables(const span_kind& kind) {
+  const std::string character = kind.bytes ? "b" : "c";
+  std::string result = "total + 1UL";
+  std::string accepted = table("RankNext") + "[row] != 0";
+  if (!model().encoder) {
+    w_.line("int row = " + std::to_string(model().ranker.start) + ";");
+    w_.line("ulong total = 0UL;");
+    w_.line();
+    w_.open(std::string(kind.loop));
+    emit_rank_step(character);
+    w_.close();
   } else {
-    if (arc.count == 1)
-      w_.line("index = remaining - 1UL;");
-    else
-      w_.line("index = (remaining - 1UL) / " + generator_.number_literal(arc.count) + ";");
-    w_.line("destination[length++] = " + set_character(arc.chars) + ";");
-    if (arc.count == 1)
-      w_.line("remaining = 1UL;");
-    else
-      w_.line("remaining = ((remaining - 1UL) % " + generator_.number_literal(arc.count) + ") + 1UL;");
-  }
-  w_.line("return " + std::to_string(arc.target) + ";");
-}
-
-void csharp_emitter::fragment::decode_case(int s) {
-  const state_model& state = context_.canonical_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  w_.open_block();
-  if (state.arcs.empty()) {
-    w_.line("return -1;");
-    w_.close_block();
-    return;
-  }
-  if (state.accepting) {
-    w_.line("if (remaining == 1UL) { return -1; }");
-    w_.line();
-    w_.line("remaining -= 1UL;");
-  }
-  for (std::size_t i = 0; i < state.arcs.size(); ++i) {
-    const arc_model& arc = state.arcs[i];
-    if (i > 0 || state.accepting) w_.line();
-    if (i + 1 == state.arcs.size()) {
-      decode_arc(arc);
-      break;
+    // The distances of the last characters read from their canonical
+    // classes' first characters, the newest first.
+    const encode_rows& e = *model().encoder;
+    std::string step = table("EncodeBase") + "[cell]", end = table("EncodeBase") + "[row]";
+    for (std::size_t a = 0; a < e.used_ages; ++a) {
+      const std::string m = table("EncodeMultiplier" + std::to_string(a));
+      step += " + (ulong)" + m + "[cell] * distance" + std::to_string(a);
+      end += " + (ulong)" + m + "[row] * distance" + std::to_string(a);
     }
-    const std::string width = generator_.number_literal(arc.count * static_cast<std::uint64_t>(arc.chars.size()));
-    w_.line("if (remaining <= " + width + ")");
-    w_.open_block();
-    decode_arc(arc);
-    w_.close_block();
+    w_.line("int row = " + std::to_string(e.start) + ";");
+    w_.line("ulong total = 0UL;");
+    for (std::size_t a = 0; a < e.used_ages; ++a) w_.line("ulong distance" + std::to_string(a) + " = 0UL;");
     w_.line();
-    w_.line("remaining -= " + width + ";");
+    w_.open(std::string(kind.loop));
+    w_.line("int cell = row + " + column("Encode", character) + ";");
+    w_.line();
+    for (std::size_t a = e.used_ages; a-- > 1;)
+      w_.line("distance" + std::to_string(a) + " = distance" + std::to_string(a - 1) + ";");
+    w_.line("distance0 = " + table("RankOffsets") + "[" + character + " & 127];");
+    w_.line("row = " + table("EncodeNext") + "[cell];");
+    w_.line("total += " + step + ";");
+    w_.close();
+    result = "total + " + end;
+    accepted = table("EncodeNext") + "[row] != 0";
   }
-  w_.close_block();
+  w_.line();
+  if (type_ == "ulong")
+    w_.line("return " + accepted + " ? " + result + " : 0UL;");
+  else
+    w_.line("return " + accepted + " ? (" + type_ + ")(" + result + ") : (" + type_ + ")0;");
 }
 
-void csharp_emitter::fragment::canonical_case(int s) {
-  const tx_state_model& state = context_.tx_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& arc : state.arcs) {
-    const std::string condition = generator_.set_condition(arc.chars);
-    const std::string target = std::to_string(arc.target);
-    const std::vector<std::string> outputs = output_expressions(arc.output, false);
-    if (outputs.empty()) {
-      w_.line("if (" + condition + ") { return " + target + "; }");
-    } else if (outputs.size() == 1) {
-      w_.line("if (" + condition + ") { canonical[length++] = " + outputs[0] + "; return " + target + "; }");
-    } else {
-      w_.line("if (" + condition + ")");
-      w_.open_block();
-      for (const auto& e : outputs) w_.line("canonical[length++] = " + e + ";");
-      w_.line("return " + target + ";");
-      w_.close_block();
-    }
-  }
-  w_.line("break;");
-  --w_.level;
+void csharp_emitter::fragment::emit_output_copy(const span_kind& kind, const std::string& cell,
+                                                const std::string& position) {
+  // A unit -1 - age copies the character age places before the last one read.
+  const std::string at = position + " + unit";
+  std::string copy = std::string(kind.bytes ? "(char)" : "") + "text[" + at + "]";
+  if (model().canonicaliser.reaches_before_start) copy = "(" + at + " >= 0 ? " + copy + " : '\\0')";
+  w_.open("for (int k = " + table("CanonicalFirstUnit") + "[" + cell + "]; k < " + table("CanonicalEndUnit") + "[" +
+          cell + "]; ++k)");
+  w_.line("int unit = " + table("OutputUnits") + "[k];");
+  w_.line();
+  w_.line("canonical[length++] = unit >= 0 ? (char)unit : " + copy + ";");
+  w_.close();
 }
 
-void csharp_emitter::fragment::finish_case(int s) {
-  const tx_state_model& state = context_.tx_states[static_cast<std::size_t>(s)];
-  if (!state.end_output) return;
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& e : output_expressions(*state.end_output, true)) w_.line("canonical[length++] = " + e + ";");
+void csharp_emitter::fragment::emit_canonicalise_by_tables(const span_kind& kind) {
+  const std::string next = table("CanonicalNext");
+  w_.line("int row = " + std::to_string(model().canonicaliser.start) + ";");
+  w_.line("int length = 0;");
+  w_.line();
+  w_.open("for (int i = 0; i < text.Length; ++i)");
+  w_.line(std::string(kind.bytes ? "char c = (char)text[i];" : "char c = text[i];"));
+  w_.line("int cell = row + " + column("Canonical", "c") + ";");
+  w_.line();
+  w_.line("row = " + next + "[cell];");
+  emit_output_copy(kind, "cell", "i + 1");
+  w_.close();
+  w_.line();
+  w_.line("if (" + next + "[row] == 0) { return -1; }");
+  w_.line();
+  emit_output_copy(kind, "row", "text.Length");
+  w_.line();
   w_.line("return length;");
-  --w_.level;
+}
+
+void csharp_emitter::fragment::open_decode_core() {
+  w_.line("/// <summary>Writes the string of a value that was already checked against <see cref=\"" +
+          max_encoded_value_ + "\"/>, and returns its length.</summary>");
+  w_.line("static int " + decode_core_ + "(ulong value, " + std::string(char_buffer) + " destination)");
+  w_.open_block();
+  w_.line("ulong remaining = value;");
+  w_.line("int state = 0;");
+  w_.line("int length = 0;");
+  w_.line();
+}
+
+void csharp_emitter::fragment::emit_table_functions() {
+  if (context_.has_canonicaliser && !model().encoder) {
+    w_.line("/// <summary>The rank of a canonical string within the canonical language, or zero where it is not in "
+            "it.</summary>");
+    w_.line("static ulong " + rank_ + "(" + std::string(char_span) + " canonical)");
+    w_.open_block();
+    w_.line("int row = " + std::to_string(model().ranker.start) + ";");
+    w_.line("ulong total = 0UL;");
+    w_.line();
+    w_.open("foreach (char c in canonical)");
+    emit_rank_step("c");
+    w_.close();
+    w_.line();
+    w_.line("return " + table("RankNext") + "[row] != 0 ? total + 1UL : 0UL;");
+    member_end();
+  }
+  const std::string first = table("DecodeFirst");
+  const std::string width = table("PieceWidth");
+  const std::string count = table("PieceCount");
+  open_decode_core();
+  w_.open("for (;;)");
+  w_.line("int piece = " + first + "[state];");
+  w_.line("int end = " + first + "[state + 1];");
+  w_.line();
+  w_.open("if (" + table("DecodeAccepting") + "[state] != 0)");
+  w_.line("if (remaining == 1UL) { return length; }");
+  w_.line();
+  w_.line("remaining -= 1UL;");
+  w_.close();
+  w_.line();
+  w_.line("if (piece == end) { return length; }");
+  w_.line();
+  w_.line("while (piece + 1 < end && remaining > " + width + "[piece]) { remaining -= " + width + "[piece++]; }");
+  w_.line();
+  w_.line("destination[length++] = (char)(" + table("PieceCharacter") + "[piece] + (remaining - 1UL) / " + count +
+          "[piece]);");
+  w_.line("remaining = (remaining - 1UL) % " + count + "[piece] + 1UL;");
+  w_.line("state = " + table("PieceTarget") + "[piece];");
+  w_.close();
+  w_.close_block();
+  w_.line();
+
+  const std::vector<table_listing> listings = table_text::tables_of(model(), context_.has_canonicaliser, 128);
+  for (const table_listing& t : listings) {
+    if (&t != &listings.front()) w_.line();
+    std::string type;
+    if (t.is_signed())
+      type = "sbyte";
+    else if (t.bits == 8)
+      type = "byte";
+    else if (t.bits == 16)
+      type = "ushort";
+    else if (t.bits == 32)
+      type = t.running ? "uint" : "int";
+    else
+      type = "ulong";
+    w_.line("/// <summary>" + t.comment + "</summary>");
+    w_.line("static global::System.ReadOnlySpan<" + type + "> " + table(t.word) + " => new " + type + "[]");
+    w_.open_block();
+    table_text::write_numbers(w_, t.numbers(), t.per_line);
+    --w_.level;
+    w_.line("};");
+  }
 }
 
 csharp_emitter::csharp_emitter() : emitter(std::string("{"), std::string("}")) {}
@@ -780,45 +824,14 @@ const csharp_emitter& csharp_emitter::instance() {
 
 void csharp_emitter::emit_fragment(emit_context& context) const { fragment(*this, context).emit(); }
 
-void csharp_emitter::open_function(code_writer& writer, std::string_view name, std::string_view parameters) const {
-  writer.line("static int " + std::string(name) + "(" + std::string(parameters) + ")");
-  writer.open_block();
+std::string csharp_emitter::function_head(std::string_view name, std::string_view parameters) const {
+  return "static int " + std::string(name) + "(" + std::string(parameters) + ")";
 }
 
-void csharp_emitter::close_function(code_writer& writer) const { writer.close_block(); }
-
-void csharp_emitter::open_dispatch(code_writer& writer) const {
-  writer.line("switch (state)");
-  writer.open_block();
-}
-
-void csharp_emitter::close_dispatch(code_writer& writer, std::string_view fallback) const {
-  writer.close_block();
-  writer.line();
-  write_return(writer, fallback);
-}
-
-void csharp_emitter::write_return(code_writer& writer, std::string_view expression) const {
-  writer.line("return " + std::string(expression) + ";");
-}
-
-void csharp_emitter::write_guarded_return(code_writer& writer, std::string_view condition,
-                                          std::string_view expression) const {
-  writer.line("if (" + std::string(condition) + ") { return " + std::string(expression) + "; }");
-}
-
-std::string csharp_emitter::equals_character(char c) const { return "c == " + char_literal(c); }
-
-std::string csharp_emitter::within_run(char first, char last) const {
-  return "c >= " + char_literal(first) + " && c <= " + char_literal(last);
-}
+std::string csharp_emitter::character_literal(char c) const { return char_literal(c); }
 
 std::string csharp_emitter::char_literal(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  if (c == '\'') return "'\\''";
-  if (c == '\\') return "'\\\\'";
-  if (b < 0x20 || b > 0x7E) return "'\\u" + hex_upper(b, 4) + "'";
-  return std::string("'") + c + "'";
+  return literal_text::quoted(std::string(1, c), {'\'', false, literal_rules::numeric::unicode4, false});
 }
 
 std::string csharp_emitter::pattern_literal(std::string_view text) {
@@ -827,30 +840,9 @@ std::string csharp_emitter::pattern_literal(std::string_view text) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b > 0x7E) printable = false;
   }
-  std::string out;
-  if (printable) {
-    out = "@\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-  }
-  out = "\"";
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (b < 0x20 || b > 0x7E) {
-      out += "\\u" + hex_upper(b, 4);
-    } else {
-      out += c;
-    }
-  }
+  if (!printable) return literal_text::quoted(text, {'"', true, literal_rules::numeric::unicode4, false});
+  std::string out = "@\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
 }
 

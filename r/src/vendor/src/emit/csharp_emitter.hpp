@@ -22,15 +22,8 @@ class csharp_emitter final : public emitter {
   static const csharp_emitter& instance();
 
   void emit_fragment(emit_context& context) const override;
-  void open_function(code_writer& writer, std::string_view name, std::string_view parameters) const override;
-  void close_function(code_writer& writer) const override;
-  void open_dispatch(code_writer& writer) const override;
-  void close_dispatch(code_writer& writer, std::string_view fallback) const override;
-  void write_return(code_writer& writer, std::string_view expression) const override;
-  void write_guarded_return(code_writer& writer, std::string_view condition,
-                            std::string_view expression) const override;
-  std::string equals_character(char c) const override;
-  std::string within_run(char first, char last) const override;
+  std::string function_head(std::string_view name, std::string_view parameters) const override;
+  std::string character_literal(char c) const override;
 
   // A char literal: '\'' and '\\' escaped, bytes outside 0x20..0x7E as '\uXXXX'.
   static std::string char_literal(char c);

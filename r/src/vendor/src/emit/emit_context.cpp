@@ -7,12 +7,13 @@
 #include "acceptor/state_map.hpp"
 #include "canonical/tx_machine.hpp"
 #include "compile/compilation.hpp"
+#include "emit/table_model.hpp"
 
 namespace velto::detail {
 
 emit_context::emit_context(const compilation& source_, std::string name_, zarn_value_type value_type_,
-                           code_writer& writer_)
-    : source(source_), name(std::move(name_)), value_type(value_type_), writer(writer_) {
+                           code_writer& writer_, emit_layout layout_)
+    : source(source_), name(std::move(name_)), value_type(value_type_), layout(layout_), writer(writer_) {
   canonical_states = model_states(*source.canonical_map, true);
   if (source.canonicaliser) {
     has_canonicaliser = true;
@@ -23,6 +24,11 @@ emit_context::emit_context(const compilation& source_, std::string name_, zarn_v
     states = canonical_states;
   }
   max_length = static_cast<int>(source.max_length);
+}
+
+const table_model& emit_context::tables() const {
+  if (!tables_) tables_ = std::make_shared<const table_model>(*this);
+  return *tables_;
 }
 
 bool emit_context::end_output_reaches_back() const {

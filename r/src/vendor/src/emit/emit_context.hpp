@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ namespace velto::detail {
 
 class compilation;
 class code_writer;
+class table_model;
 class state_map;
 class tx_machine;
 
@@ -55,11 +57,13 @@ struct tx_state_model {
 
 class emit_context {
  public:
-  emit_context(const compilation& source, std::string name, zarn_value_type value_type, code_writer& writer);
+  emit_context(const compilation& source, std::string name, zarn_value_type value_type, code_writer& writer,
+               emit_layout layout = emit_layout::switch_);
 
   const compilation& source;
   const std::string name;
   const zarn_value_type value_type;
+  const emit_layout layout;
   code_writer& writer;
   std::vector<state_model> states;            // acceptance
   std::vector<state_model> canonical_states;  // ranking, with counts
@@ -70,10 +74,15 @@ class emit_context {
 
   // Whether some end output refers to input characters.
   bool end_output_reaches_back() const;
+  // The tables of the tables layout, built on first use.
+  const table_model& tables() const;
 
   // The numbered models of a state map, with or without counts.
   static std::vector<state_model> model_states(const state_map& map, bool counted);
   static std::vector<tx_state_model> model_tx_states(const tx_machine& machine);
+
+ private:
+  mutable std::shared_ptr<const table_model> tables_;
 };
 
 }  // namespace velto::detail

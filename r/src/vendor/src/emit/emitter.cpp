@@ -3,6 +3,7 @@
 #include "emit/emitter.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -22,7 +23,10 @@ emitter::emitter(std::optional<std::string> block_open_, std::optional<std::stri
     : block_open(std::move(block_open_)), block_close(std::move(block_close_)) {}
 
 std::string emitter::emit(const compilation& source, std::string_view name, zarn_value_type value_type,
-                          std::string_view margin, std::string_view newline, std::string_view indent) const {
+                          std::string_view margin, std::string_view newline, std::string_view indent,
+                          emit_layout layout) const {
+  if (layout != emit_layout::switch_ && layout != emit_layout::tables)
+    throw std::invalid_argument("The layout is not one of the layouts of generated code.");
   if (!name.empty()) {
     std::string message;
     if (!try_validate_identifier(name, message)) throw std::invalid_argument(message);
@@ -32,26 +36,63 @@ std::string emitter::emit(const compilation& source, std::string_view name, zarn
     throw std::invalid_argument("This zarn encodes " + decimal(n) + " values, which does not fit the value type.");
   std::string result;
   code_writer writer(result, margin, indent, block_open, block_close, newline);
-  emit_context context(source, std::string(name), value_type, writer);
+  emit_context context(source, std::string(name), value_type, writer, layout);
   emit_fragment(context);
   return result;
 }
 
 std::optional<std::string> emitter::digit_separator() const { return std::string("_"); }
 
+std::string emitter::equality_operator() const { return "=="; }
+
+void emitter::open_function(code_writer& writer, std::string_view name, std::string_view parameters) const {
+  writer.open(function_head(name, parameters));
+}
+
+void emitter::close_function(code_writer& writer) const { writer.close(); }
+
+void emitter::open_dispatch(code_writer& writer) const { writer.open("switch (state)"); }
+
+void emitter::close_dispatch(code_writer& writer, std::string_view fallback) const {
+  writer.close();
+  writer.line();
+  write_return(writer, fallback);
+}
+
+void emitter::write_return(code_writer& writer, std::string_view expression) const {
+  writer.line("return " + std::string(expression) + ";");
+}
+
+void emitter::write_guarded_return(code_writer& writer, std::string_view condition,
+                                   std::string_view expression) const {
+  writer.line("if (" + std::string(condition) + ") { return " + std::string(expression) + "; }");
+}
+
+std::string emitter::equals_character(char c) const { return "c " + equality_operator() + " " + character_literal(c); }
+
+std::string emitter::within_run(char first, char last) const {
+  return "c >= " + character_literal(first) + " && c <= " + character_literal(last);
+}
+
 std::string emitter::or_operator() const { return "||"; }
 
+const emitter::value_type_row* emitter::row_of(zarn_value_type value_type) {
+  static const value_type_row rows[] = {
+      {127, "int8_t", "", "sbyte", ""},
+      {255, "uint8_t", "", "byte", ""},
+      {32767, "int16_t", "", "short", ""},
+      {65535, "uint16_t", "", "ushort", ""},
+      {2147483647, "int32_t", "", "int", ""},
+      {4294967295ULL, "uint32_t", "U", "uint", "U"},
+      {9223372036854775807ULL, "int64_t", "LL", "long", "L"},
+      {18446744073709551615ULL, "uint64_t", "ULL", "ulong", "UL"},
+  };
+  const auto code = static_cast<std::size_t>(value_type);
+  return code < std::size(rows) ? &rows[code] : nullptr;
+}
+
 std::uint64_t emitter::capacity(zarn_value_type value_type) {
-  switch (value_type) {
-    case zarn_value_type::int8: return 127;
-    case zarn_value_type::uint8: return 255;
-    case zarn_value_type::int16: return 32767;
-    case zarn_value_type::uint16: return 65535;
-    case zarn_value_type::int32: return 2147483647;
-    case zarn_value_type::uint32: return 4294967295ULL;
-    case zarn_value_type::int64: return 9223372036854775807ULL;
-    case zarn_value_type::uint64: return 18446744073709551615ULL;
-  }
+  if (const value_type_row* row = row_of(value_type)) return row->capacity;
   throw std::invalid_argument("The value type is not one of the zarn value types.");
 }
 

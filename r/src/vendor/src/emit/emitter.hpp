@@ -5,7 +5,8 @@
 // generator shares: identifier checks, digit grouping, character runs and
 // set conditions, and the frame of a step function (one switch over the
 // states, split into chunks of 250 states behind a dispatcher for large
-// machines). Generators override only the spelling of statements.
+// machines). Generators give only the head of a function and their
+// character literals; the braces follow the writer's block lines.
 #pragma once
 
 #include <cstdint>
@@ -34,25 +35,44 @@ class emitter {
   emitter(const emitter&) = delete;
   emitter& operator=(const emitter&) = delete;
 
-  // The whole generated source; std::invalid_argument for a bad name or a
-  // value type that is unknown or too small.
+  // The whole generated source in the layout; std::invalid_argument for an
+  // unknown layout, a bad name or a value type that is unknown or too small.
   std::string emit(const compilation& source, std::string_view name, zarn_value_type value_type,
-                   std::string_view margin, std::string_view newline, std::string_view indent) const;
+                   std::string_view margin, std::string_view newline, std::string_view indent,
+                   emit_layout layout = emit_layout::switch_) const;
 
   virtual void emit_fragment(emit_context& context) const = 0;
   // Put between groups of three digits by grouped(); none means no grouping.
   virtual std::optional<std::string> digit_separator() const;
-  virtual void open_function(code_writer& writer, std::string_view name, std::string_view parameters) const = 0;
-  virtual void close_function(code_writer& writer) const = 0;
-  virtual void open_dispatch(code_writer& writer) const = 0;
-  virtual void close_dispatch(code_writer& writer, std::string_view fallback) const = 0;
-  virtual void write_return(code_writer& writer, std::string_view expression) const = 0;
+  // The head of a step function, which returns the next state.
+  virtual std::string function_head(std::string_view name, std::string_view parameters) const = 0;
+  // The current character as the language compares it.
+  virtual std::string character_literal(char c) const = 0;
+  virtual std::string equality_operator() const;
+
+  // The statements of a step function's frame, the same in every language
+  // up to the head, the braces and the character literals.
+  virtual void open_function(code_writer& writer, std::string_view name, std::string_view parameters) const;
+  virtual void close_function(code_writer& writer) const;
+  virtual void open_dispatch(code_writer& writer) const;
+  virtual void close_dispatch(code_writer& writer, std::string_view fallback) const;
+  virtual void write_return(code_writer& writer, std::string_view expression) const;
   virtual void write_guarded_return(code_writer& writer, std::string_view condition,
-                                    std::string_view expression) const = 0;
-  virtual std::string equals_character(char c) const = 0;
-  virtual std::string within_run(char first, char last) const = 0;
+                                    std::string_view expression) const;
+  virtual std::string equals_character(char c) const;
+  virtual std::string within_run(char first, char last) const;
   virtual std::string or_operator() const;
 
+  // A value type as the generated languages name it.
+  struct value_type_row {
+    std::uint64_t capacity;  // the largest value of the type
+    const char* c_name;      // "uint8_t", without the "std::" of C++
+    const char* c_suffix;    // of a C or C++ literal of the maximum
+    const char* csharp_name;
+    const char* csharp_suffix;
+  };
+  // The row of a value type, or null for a code above 7.
+  static const value_type_row* row_of(zarn_value_type value_type);
   // The largest value of the type; std::invalid_argument for a code above 7.
   static std::uint64_t capacity(zarn_value_type value_type);
   static bool try_validate_identifier(std::string_view name, std::string& message);

@@ -2,11 +2,16 @@
 // number and BigInt spellings of values.
 #include "emit/javascript_emitter.hpp"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "compile/compilation.hpp"
 #include "emit/code_writer.hpp"
 #include "emit/emit_context.hpp"
+#include "emit/literal_text.hpp"
+#include "emit/table_model.hpp"
+#include "emit/table_text.hpp"
 #include "emit/step_text.hpp"
 #include "foundation/value_helpers.hpp"
 
@@ -33,6 +38,8 @@ class javascript_emitter::fragment {
       is_canonical_accepting_, decode_step_, canonical_step_, finish_canonical_;
   bool big_ = false;
   std::string zero_, one_, type_;
+  // What tells that an argument is not an integer of the value form at all.
+  std::string not_a_value_;
   // The hold buffer and canonical array passed to the canonicalising steps.
   std::string arguments_;
   bool hold_ = false;
@@ -48,22 +55,26 @@ class javascript_emitter::fragment {
   void emit_constants();
   void emit_publics();
   void emit_support();
-  void emit_predicate(const std::string& name, const std::vector<state_model>& states);
-
-  void accept_case(int s);
-  void encode_case(int s);
-  void decode_case(int s);
-  void decode_arc(const arc_model& arc);
-  void canonical_case(int s);
-  void finish_case(int s);
+  step_spelling step_spelling_of() const;
+  stepper_section stepper_section_of() const;
 
   std::string value_literal(std::uint64_t v) const;
-  std::string added_value(std::uint64_t base, std::uint64_t multiplier, char first, char last) const;
-  std::string run_code(char_run run, std::uint64_t offset) const;
-  std::string set_code(const ascii_char_set& chars) const;
-  std::vector<std::string> output_expressions(const std::string& output, bool at_end) const {
-    return step_text::output_expressions(output, at_end, context_.depth, "c", code_literal);
-  }
+
+  // The tables layout.
+  bool tables() const { return context_.layout == emit_layout::tables; }
+  std::string table(const char* word) const { return camel(context_.name, word); }
+  void emit_tables();
+  // `body(code)` for each character of the text, `code` reading the one at
+  // `i`: a loop for strings and one for Uint8Arrays, which each stay simple.
+  void text_loops(const std::function<void(const std::string&)>& body);
+  // The column of character c in a machine's table, 1 for c from 128.
+  std::string column(const char* machine) const;
+  void emit_rank_step(const std::string& code);
+  void emit_output_copy(const std::string& output, const std::string& position, const std::string& code);
+  void emit_accepts_by_tables();
+  void emit_encode_by_tables();
+  void emit_support_by_tables();
+  const table_model& model() const { return context_.tables(); }
 };
 
 javascript_emitter::fragment::fragment(const javascript_emitter& generator, emit_context& context)
@@ -92,6 +103,7 @@ javascript_emitter::fragment::fragment(const javascript_emitter& generator, emit
   zero_ = big_ ? "0n" : "0";
   one_ = big_ ? "1n" : "1";
   type_ = big_ ? "bigint" : "number";
+  not_a_value_ = big_ ? "typeof value !== 'bigint'" : "!Number.isInteger(value)";
   hold_ = step_text::uses_hold_buffer(context);
   arguments_ = hold_ ? std::string(step_text::held) + ", canonical" : "canonical";
 }
@@ -102,8 +114,12 @@ std::string javascript_emitter::fragment::value_literal(std::uint64_t v) const {
 
 void javascript_emitter::fragment::emit() {
   emit_constants();
+  if (tables()) emit_tables();
   emit_publics();
-  emit_support();
+  if (tables())
+    emit_support_by_tables();
+  else
+    emit_support();
 }
 
 void javascript_emitter::fragment::emit_constants() {
@@ -120,20 +136,13 @@ void javascript_emitter::fragment::emit_constants() {
 
 void javascript_emitter::fragment::read_loop(const std::string& step, const std::string& failure,
                                              const std::string& extra) {
-  w_.line("for (let i = 0; i < text.length; i++) {");
-  ++w_.level;
-  w_.line("const c = " + std::string(bytes) + " ? text[i] : text.charCodeAt(i);");
-  w_.line();
-  if (!extra.empty()) w_.line(extra);
-  w_.line(step);
-  w_.line();
-  w_.line("if (state < 0) { " + failure + " }");
-  --w_.level;
-  w_.line("}");
+  std::vector<std::string> before = {"const c = " + std::string(bytes) + " ? text[i] : text.charCodeAt(i);", ""};
+  if (!extra.empty()) before.push_back(extra);
+  step_text::write_step_loop(w_, "for (let i = 0; i < text.length; i++)", before, step, failure);
 }
 
 void javascript_emitter::fragment::range_check() {
-  w_.line("if (value < " + one_ + " || value > " + max_encoded_value_ + ") {");
+  w_.line("if (" + not_a_value_ + " || value < " + one_ + " || value > " + max_encoded_value_ + ") {");
   ++w_.level;
   w_.line("throw new RangeError('This zarn encodes the values 1 to " + decimal(context_.source.max_encoded_value()) +
           ".');");
@@ -152,12 +161,16 @@ void javascript_emitter::fragment::emit_publics() {
   w_.line(" */");
   w_.line("function " + accepts_ + "(text) {");
   ++w_.level;
-  w_.line(is_bytes);
-  w_.line("let state = 0;");
-  w_.line();
-  read_loop("state = " + accept_step_ + "(state, c);", "return false;", "");
-  w_.line();
-  w_.line("return " + is_accepting_ + "(state);");
+  if (tables()) {
+    emit_accepts_by_tables();
+  } else {
+    w_.line(is_bytes);
+    w_.line("let state = 0;");
+    w_.line();
+    read_loop("state = " + accept_step_ + "(state, c);", "return false;", "");
+    w_.line();
+    w_.line("return " + is_accepting_ + "(state);");
+  }
   function_end();
 
   w_.line("/** The encoded value of a string, or of the ASCII text in a Uint8Array, from 1 to the largest encoded "
@@ -167,7 +180,9 @@ void javascript_emitter::fragment::emit_publics() {
   w_.line(" */");
   w_.line("function " + encode_ + "(text) {");
   ++w_.level;
-  if (context_.has_canonicaliser) {
+  if (tables() && (!context_.has_canonicaliser || model().encoder)) {
+    emit_encode_by_tables();
+  } else if (context_.has_canonicaliser) {
     w_.line("const canonical = " + canonicalise_ + "(text);");
     w_.line();
     w_.line("return canonical === null ? " + zero_ + " : " + rank_ + "(canonical);");
@@ -213,7 +228,7 @@ void javascript_emitter::fragment::emit_publics() {
   w_.line(" */");
   w_.line("function " + try_decode_ + "(value) {");
   ++w_.level;
-  w_.line("if (value < " + one_ + " || value > " + max_encoded_value_ + ") { return null; }");
+  w_.line("if (" + not_a_value_ + " || value < " + one_ + " || value > " + max_encoded_value_ + ") { return null; }");
   w_.line();
   w_.line("return String.fromCharCode.apply(null, " + decode_core_ + "(value));");
   function_end();
@@ -236,28 +251,7 @@ void javascript_emitter::fragment::emit_publics() {
   function_end();
 }
 
-void javascript_emitter::fragment::emit_predicate(const std::string& name, const std::vector<state_model>& states) {
-  w_.line("/** Whether the input may end in this state. */");
-  w_.line("function " + name + "(state) {");
-  ++w_.level;
-  w_.line("switch (state) {");
-  ++w_.level;
-  for (std::size_t s = 0; s < states.size(); ++s)
-    if (states[s].accepting) w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  w_.line("return true;");
-  --w_.level;
-  w_.line("default:");
-  ++w_.level;
-  w_.line("return false;");
-  w_.level -= 2;
-  w_.line("}");
-  --w_.level;
-  w_.line("}");
-}
-
 void javascript_emitter::fragment::emit_support() {
-  const auto count = [](const auto& v) { return static_cast<int>(v.size()); };
   if (context_.has_canonicaliser) {
     w_.line("/** The code points of the canonical form of a string, or of the ASCII text in a Uint8Array, or null "
             "where it is invalid. */");
@@ -285,13 +279,8 @@ void javascript_emitter::fragment::emit_support() {
     w_.line("const acc = { total: " + zero_ + " };");
     w_.line("let state = 0;");
     w_.line();
-    w_.line("for (let i = 0; i < codes.length; i++) {");
-    ++w_.level;
-    w_.line("state = " + encode_step_ + "(state, codes[i], acc);");
-    w_.line();
-    w_.line("if (state < 0) { return " + zero_ + "; }");
-    --w_.level;
-    w_.line("}");
+    step_text::write_step_loop(w_, "for (let i = 0; i < codes.length; i++)", {},
+                               "state = " + encode_step_ + "(state, codes[i], acc);", "return " + zero_ + ";");
     w_.line();
     w_.line("return " + is_canonical_accepting_ + "(state) ? acc.total + " + one_ + " : " + zero_ + ";");
     function_end();
@@ -313,167 +302,250 @@ void javascript_emitter::fragment::emit_support() {
   w_.line("return codes;");
   function_end();
 
-  w_.line("/** The acceptor's transition: the next state, or -1 where the code point fits nothing. */");
-  generator_.emit_step_functions(
-      w_, accept_step_, "state, c", "state, c", count(context_.states), [this](int s) { accept_case(s); },
-      std::nullopt, nullptr, "-1", nullptr, nullptr);
-  w_.line();
-  emit_predicate(is_accepting_, context_.states);
-  w_.line();
+  step_text::write_steppers(w_, generator_, context_, stepper_section_of(), step_spelling_of());
+}
 
-  w_.line("/** The canonical machine's transition, accumulating the values skipped: the next state, or -1. */");
-  generator_.emit_step_functions(
-      w_, encode_step_, "state, c, acc", "state, c, acc", count(context_.canonical_states),
-      [this](int s) { encode_case(s); }, std::nullopt, nullptr, "-1", nullptr, nullptr);
-  w_.line();
-  if (context_.has_canonicaliser) {
-    emit_predicate(is_canonical_accepting_, context_.canonical_states);
+step_spelling javascript_emitter::fragment::step_spelling_of() const {
+  step_spelling sp;
+  sp.total = "acc.total";
+  sp.remaining = "box.remaining";
+  sp.one = one_;
+  sp.just_read = "c";
+  sp.finish_result = "true";
+  sp.number = [this](std::uint64_t v) { return value_literal(v); };
+  const bool big = big_;
+  sp.difference = [big](char first) { return (big ? "BigInt(c - " : "(c - ") + code_literal(first) + ")"; };
+  sp.quotient = [big](std::string_view numerator, std::string_view divisor) {
+    const std::string q = std::string(numerator) + " / " + std::string(divisor);
+    return big ? q : "Math.floor(" + q + ")";
+  };
+  sp.run_character = [this](char_run run, std::uint64_t offset) {
+    if (run.first == run.last) return code_literal(run.first);
+    std::string index;
+    if (big_)
+      index = offset == 0 ? "Number(index)" : "Number(index - " + value_literal(offset) + ")";
+    else
+      index = offset == 0 ? "index" : "(index - " + value_literal(offset) + ")";
+    return code_literal(run.first) + " + " + index;
+  };
+  sp.output_literal = code_literal;
+  sp.decoded = [](std::string_view e) { return "codes.push(" + std::string(e) + ");"; };
+  sp.appended = [](std::string_view e) { return "canonical.push(" + std::string(e) + ");"; };
+  sp.appended_at_end = sp.appended;
+  return sp;
+}
+
+stepper_section javascript_emitter::fragment::stepper_section_of() const {
+  stepper_section section;
+  section.accept = {"/** The acceptor's transition: the next state, or -1 where the code point fits nothing. */",
+                    accept_step_, "state, c", "state, c", "-1", std::nullopt, nullptr};
+  section.encode = {"/** The canonical machine's transition, accumulating the values skipped: the next state, or -1. */",
+                    encode_step_, "state, c, acc", "state, c, acc", "-1", std::nullopt, nullptr};
+  section.decode = {"/** One step of decoding: appends at most one code point and returns the next state, or -1 when "
+                    "the string is complete. */",
+                    decode_step_, "state, box, codes", "state, box, codes", "-1", std::string("let index;"), nullptr};
+  section.canonical = {"/** The canonicalising transition, appending what reading the code point emits: the next "
+                       "state, or -1. */",
+                       canonical_step_, "state, c, " + arguments_, "state, c, " + arguments_, "-1", std::nullopt,
+                       nullptr};
+  section.finish = {"/** Appends what ending the input emits, and returns whether the input may end here. */",
+                    finish_canonical_, "state, " + arguments_, "state, " + arguments_, "false", std::nullopt, nullptr};
+  section.predicate_comment = "/** Whether the input may end in this state. */";
+  section.predicate_head = [](std::string_view name) { return "function " + std::string(name) + "(state)"; };
+  section.is_accepting = is_accepting_;
+  section.is_canonical_accepting = is_canonical_accepting_;
+  return section;
+}
+
+void javascript_emitter::fragment::emit_tables() {
+  for (const table_listing& t : table_text::tables_of(model(), context_.has_canonicaliser, 128)) {
+    std::string array;
+    std::vector<std::string> numbers;
+    if (t.is_signed()) {
+      array = "Int8Array";
+      numbers = t.numbers();
+    } else if (t.running && big_) {
+      array = "BigUint64Array";
+      numbers = t.numbers("n", 0);
+    } else {
+      array = t.bits == 64 ? "Float64Array" : "Uint" + std::to_string(t.bits) + "Array";
+      numbers = t.numbers();
+    }
+    w_.line("/** " + t.comment + " */");
+    w_.line("const " + table(t.word.c_str()) + " = new " + array + "([");
+    ++w_.level;
+    table_text::write_numbers(w_, numbers, t.per_line);
+    --w_.level;
+    w_.line("]);");
     w_.line();
   }
+}
 
-  w_.line("/** One step of decoding: appends at most one code point and returns the next state, or -1 when the "
-          "string is complete. */");
-  generator_.emit_step_functions(
-      w_, decode_step_, "state, box, codes", "state, box, codes", count(context_.canonical_states),
-      [this](int s) { decode_case(s); }, std::string("let index;"),
-      [this](int s) { return needs_index(context_.canonical_states[static_cast<std::size_t>(s)]); }, "-1", nullptr,
-      nullptr);
+void javascript_emitter::fragment::text_loops(const std::function<void(const std::string&)>& body) {
+  w_.open("if (typeof text === 'string')");
+  w_.open("for (let i = 0; i < text.length; i++)");
+  body("text.charCodeAt");
+  w_.close();
+  --w_.level;
+  w_.open("} else");
+  w_.open("for (let i = 0; i < text.length; i++)");
+  body("");
+  w_.close();
+  w_.close();
+}
 
-  if (!context_.has_canonicaliser) return;
+std::string javascript_emitter::fragment::column(const char* machine) const {
+  return "(c < 128 ? " + table((std::string(machine) + "Columns").c_str()) + "[c] : 1)";
+}
+
+void javascript_emitter::fragment::emit_accepts_by_tables() {
+  const char* machine = context_.has_canonicaliser ? "Accept" : "Rank";
+  const std::string next = table((std::string(machine) + "Next").c_str());
+  const std::uint64_t start = context_.has_canonicaliser ? model().acceptor.start : model().ranker.start;
+  w_.line("let row = " + std::to_string(start) + ";");
   w_.line();
-  w_.line("/** The canonicalising transition, appending what reading the code point emits: the next state, or -1. */");
-  generator_.emit_step_functions(
-      w_, canonical_step_, "state, c, " + arguments_, "state, c, " + arguments_, count(context_.tx_states),
-      [this](int s) { canonical_case(s); }, std::nullopt, nullptr, "-1", nullptr, nullptr);
+  text_loops([&](const std::string& code) {
+    w_.line("const c = " + (code.empty() ? std::string("text[i]") : code + "(i)") + ";");
+    w_.line("row = " + next + "[row + " + column(machine) + "];");
+  });
   w_.line();
-  w_.line("/** Appends what ending the input emits, and returns whether the input may end here. */");
-  generator_.emit_step_functions(
-      w_, finish_canonical_, "state, " + arguments_, "state, " + arguments_, count(context_.tx_states),
-      [this](int s) { finish_case(s); }, std::nullopt, nullptr, "false",
-      [this](int s) { return context_.tx_states[static_cast<std::size_t>(s)].end_output.has_value(); }, nullptr);
+  w_.line("return " + next + "[row] !== 0;");
 }
 
-void javascript_emitter::fragment::accept_case(int s) {
-  step_text::write_accept_case(w_, generator_, s, context_.states[static_cast<std::size_t>(s)]);
+void javascript_emitter::fragment::emit_rank_step(const std::string& read) {
+  w_.line("const c = " + read + ";");
+  w_.line("const cell = row + " + column("Rank") + ";");
+  w_.line();
+  w_.line("row = " + table("RankNext") + "[cell];");
+  const std::string offset = table("RankOffsets") + "[c & 127]";
+  w_.line("total += " + table("RankBase") + "[cell] + " + table("RankMultiplier") + "[cell] * " +
+          (big_ ? "BigInt(" + offset + ")" : offset) + ";");
 }
 
-std::string javascript_emitter::fragment::added_value(std::uint64_t base, std::uint64_t multiplier, char first,
-                                                      char last) const {
-  if (first == last) return base == 0 ? std::string() : value_literal(base);
-  std::string term = (big_ ? "BigInt(c - " : "(c - ") + code_literal(first) + ")";
-  if (multiplier != 1) term = value_literal(multiplier) + " * " + term;
-  if (base != 0) term = value_literal(base) + " + " + term;
-  return term;
-}
-
-void javascript_emitter::fragment::encode_case(int s) {
-  step_text::write_encode_case(w_, generator_, s, context_.canonical_states[static_cast<std::size_t>(s)], "acc.total",
-                               [this](std::uint64_t base, std::uint64_t count, char first, char last) {
-                                 return added_value(base, count, first, last);
-                               });
-}
-
-std::string javascript_emitter::fragment::run_code(char_run run, std::uint64_t offset) const {
-  if (run.first == run.last) return code_literal(run.first);
-  std::string index;
-  if (big_)
-    index = offset == 0 ? "Number(index)" : "Number(index - " + value_literal(offset) + ")";
-  else
-    index = offset == 0 ? "index" : "(index - " + value_literal(offset) + ")";
-  return code_literal(run.first) + " + " + index;
-}
-
-std::string javascript_emitter::fragment::set_code(const ascii_char_set& chars) const {
-  return step_text::indexed_character(
-      chars, [this](std::uint64_t v) { return value_literal(v); },
-      [this](char_run run, std::uint64_t offset) { return run_code(run, offset); });
-}
-
-void javascript_emitter::fragment::decode_arc(const arc_model& arc) {
-  if (arc.chars.size() == 1) {
-    w_.line("codes.push(" + code_literal(arc.chars.lowest()) + ");");
-  } else {
-    if (arc.count == 1)
-      w_.line("index = box.remaining - " + one_ + ";");
-    else if (big_)
-      w_.line("index = (box.remaining - 1n) / " + value_literal(arc.count) + ";");
-    else
-      w_.line("index = Math.floor((box.remaining - 1) / " + value_literal(arc.count) + ");");
-    w_.line("codes.push(" + set_code(arc.chars) + ");");
-    if (arc.count == 1)
-      w_.line("box.remaining = " + one_ + ";");
-    else
-      w_.line("box.remaining = ((box.remaining - " + one_ + ") % " + value_literal(arc.count) + ") + " + one_ + ";");
+void javascript_emitter::fragment::emit_encode_by_tables() {
+  if (!model().encoder) {
+    w_.line("let row = " + std::to_string(model().ranker.start) + ";");
+    w_.line("let total = " + zero_ + ";");
+    w_.line();
+    text_loops([&](const std::string& code) { emit_rank_step(code.empty() ? "text[i]" : code + "(i)"); });
+    w_.line();
+    w_.line("return " + table("RankNext") + "[row] !== 0 ? total + " + one_ + " : " + zero_ + ";");
+    return;
   }
-  w_.line("return " + std::to_string(arc.target) + ";");
+  // The distances of the last characters read from their canonical classes'
+  // first characters, the newest first.
+  const encode_rows& e = *model().encoder;
+  std::string step = table("EncodeBase") + "[cell]", end = table("EncodeBase") + "[row]";
+  for (std::size_t a = 0; a < e.used_ages; ++a) {
+    const std::string m = table(("EncodeMultiplier" + std::to_string(a)).c_str());
+    step += " + " + m + "[cell] * distance" + std::to_string(a);
+    end += " + " + m + "[row] * distance" + std::to_string(a);
+  }
+  w_.line("let row = " + std::to_string(e.start) + ";");
+  w_.line("let total = " + zero_ + ";");
+  for (std::size_t a = 0; a < e.used_ages; ++a) w_.line("let distance" + std::to_string(a) + " = " + zero_ + ";");
+  w_.line();
+  const std::string offset = table("RankOffsets") + "[c & 127]";
+  text_loops([&](const std::string& code) {
+    w_.line("const c = " + (code.empty() ? std::string("text[i]") : code + "(i)") + ";");
+    w_.line("const cell = row + " + column("Encode") + ";");
+    w_.line();
+    for (std::size_t a = e.used_ages; a-- > 1;)
+      w_.line("distance" + std::to_string(a) + " = distance" + std::to_string(a - 1) + ";");
+    w_.line("distance0 = " + (big_ ? "BigInt(" + offset + ")" : offset) + ";");
+    w_.line("row = " + table("EncodeNext") + "[cell];");
+    w_.line("total += " + step + ";");
+  });
+  w_.line();
+  w_.line("return " + table("EncodeNext") + "[row] !== 0 ? total + " + end + " : " + zero_ + ";");
 }
 
-void javascript_emitter::fragment::decode_case(int s) {
-  const state_model& state = context_.canonical_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ": {");
-  ++w_.level;
-  if (state.arcs.empty()) {
-    w_.line("return -1;");
-  } else {
-    if (state.accepting) {
-      w_.line("if (box.remaining === " + one_ + ") { return -1; }");
+void javascript_emitter::fragment::emit_output_copy(const std::string& cell, const std::string& position,
+                                                    const std::string& code) {
+  // A unit -1 - age copies the character age places before the last one read.
+  const std::string at = position + " + unit";
+  std::string copy = code.empty() ? "text[" + at + "]" : code + "(" + at + ")";
+  if (model().canonicaliser.reaches_before_start) copy = "(" + at + " >= 0 ? " + copy + " : 0)";
+  w_.open("for (let k = " + table("CanonicalFirstUnit") + "[" + cell + "], end = " + table("CanonicalEndUnit") + "[" +
+          cell + "]; k < end; k++)");
+  w_.line("const unit = " + table("OutputUnits") + "[k];");
+  w_.line();
+  w_.line("canonical.push(unit >= 0 ? unit : " + copy + ");");
+  w_.close();
+}
+
+void javascript_emitter::fragment::emit_support_by_tables() {
+  const std::uint64_t rank_start = model().ranker.start;
+  if (context_.has_canonicaliser) {
+    const std::string next = table("CanonicalNext");
+    w_.line("/** The code points of the canonical form of a string, or of the ASCII text in a Uint8Array, or null "
+            "where it is invalid. */");
+    w_.open("function " + canonicalise_ + "(text)");
+    w_.line("const canonical = [];");
+    w_.line("let row = " + std::to_string(model().canonicaliser.start) + ";");
+    w_.line();
+    text_loops([&](const std::string& code) {
+      w_.line("const c = " + (code.empty() ? std::string("text[i]") : code + "(i)") + ";");
+      w_.line("const cell = row + " + column("Canonical") + ";");
       w_.line();
-      w_.line("box.remaining -= " + one_ + ";");
-    }
-    for (std::size_t i = 0; i < state.arcs.size(); ++i) {
-      const arc_model& arc = state.arcs[i];
-      if (i > 0 || state.accepting) w_.line();
-      if (i + 1 == state.arcs.size()) {
-        decode_arc(arc);
-        break;
-      }
-      const std::string width = value_literal(arc.count * static_cast<std::uint64_t>(arc.chars.size()));
-      w_.line("if (box.remaining <= " + width + ") {");
-      ++w_.level;
-      decode_arc(arc);
-      --w_.level;
-      w_.line("}");
-      w_.line();
-      w_.line("box.remaining -= " + width + ";");
-    }
-  }
-  --w_.level;
-  w_.line("}");
-}
+      w_.line("row = " + next + "[cell];");
+      emit_output_copy("cell", "i + 1", code);
+    });
+    w_.line();
+    w_.line("if (" + next + "[row] === 0) { return null; }");
+    w_.line();
+    w_.line("const code = typeof text === 'string' ? (at) => text.charCodeAt(at) : (at) => text[at];");
+    emit_output_copy("row", "text.length", "code");
+    w_.line();
+    w_.line("return canonical;");
+    function_end();
 
-void javascript_emitter::fragment::canonical_case(int s) {
-  const tx_state_model& state = context_.tx_states[static_cast<std::size_t>(s)];
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& arc : state.arcs) {
-    const std::string condition = generator_.set_condition(arc.chars);
-    const std::string target = std::to_string(arc.target);
-    const std::vector<std::string> outputs = output_expressions(arc.output, false);
-    if (outputs.empty()) {
-      w_.line("if (" + condition + ") { return " + target + "; }");
-    } else if (outputs.size() == 1) {
-      w_.line("if (" + condition + ") { canonical.push(" + outputs[0] + "); return " + target + "; }");
-    } else {
-      w_.line("if (" + condition + ") {");
-      ++w_.level;
-      for (const auto& e : outputs) w_.line("canonical.push(" + e + ");");
-      w_.line("return " + target + ";");
-      --w_.level;
-      w_.line("}");
-    }
   }
-  w_.line("break;");
-  --w_.level;
-}
+  if (context_.has_canonicaliser && !model().encoder) {
+    w_.line("/** The rank of a canonical string, as code points, within the canonical language, or zero where it is "
+            "not in it. */");
+    w_.open("function " + rank_ + "(codes)");
+    w_.line("let row = " + std::to_string(rank_start) + ";");
+    w_.line("let total = " + zero_ + ";");
+    w_.line();
+    w_.open("for (let i = 0; i < codes.length; i++)");
+    emit_rank_step("codes[i]");
+    w_.close();
+    w_.line();
+    w_.line("return " + table("RankNext") + "[row] !== 0 ? total + " + one_ + " : " + zero_ + ";");
+    function_end();
+  }
 
-void javascript_emitter::fragment::finish_case(int s) {
-  const tx_state_model& state = context_.tx_states[static_cast<std::size_t>(s)];
-  if (!state.end_output) return;
-  w_.line("case " + std::to_string(s) + ":");
-  ++w_.level;
-  for (const auto& e : output_expressions(*state.end_output, true)) w_.line("canonical.push(" + e + ");");
-  w_.line("return true;");
-  --w_.level;
+  const std::string first = table("DecodeFirst");
+  const std::string width = table("PieceWidth");
+  const std::string count = table("PieceCount");
+  const std::string index = big_ ? "Number((remaining - 1n) / " + count + "[piece])"
+                                 : "Math.floor((remaining - 1) / " + count + "[piece])";
+  w_.line("/** The code points of an encoded value already checked against the largest one. */");
+  w_.open("function " + decode_core_ + "(value)");
+  w_.line("const codes = [];");
+  w_.line("let remaining = value;");
+  w_.line("let state = 0;");
+  w_.line();
+  w_.open("for (;;)");
+  w_.line("let piece = " + first + "[state];");
+  w_.line("const end = " + first + "[state + 1];");
+  w_.line();
+  w_.open("if (" + table("DecodeAccepting") + "[state] !== 0)");
+  w_.line("if (remaining === " + one_ + ") { return codes; }");
+  w_.line();
+  w_.line("remaining -= " + one_ + ";");
+  w_.close();
+  w_.line();
+  w_.line("if (piece === end) { return codes; }");
+  w_.line();
+  w_.line("while (piece + 1 < end && remaining > " + width + "[piece]) { remaining -= " + width + "[piece++]; }");
+  w_.line();
+  w_.line("codes.push(" + table("PieceCharacter") + "[piece] + " + index + ");");
+  w_.line("remaining = ((remaining - " + one_ + ") % " + count + "[piece]) + " + one_ + ";");
+  w_.line("state = " + table("PieceTarget") + "[piece];");
+  w_.close();
+  w_.close();
 }
 
 javascript_emitter::javascript_emitter() : emitter(std::nullopt, std::nullopt) {}
@@ -485,43 +557,13 @@ const javascript_emitter& javascript_emitter::instance() {
 
 void javascript_emitter::emit_fragment(emit_context& context) const { fragment(*this, context).emit(); }
 
-void javascript_emitter::open_function(code_writer& writer, std::string_view name,
-                                       std::string_view parameters) const {
-  writer.line("function " + std::string(name) + "(" + std::string(parameters) + ") {");
-  ++writer.level;
+std::string javascript_emitter::function_head(std::string_view name, std::string_view parameters) const {
+  return "function " + std::string(name) + "(" + std::string(parameters) + ")";
 }
 
-void javascript_emitter::close_function(code_writer& writer) const {
-  --writer.level;
-  writer.line("}");
-}
+std::string javascript_emitter::character_literal(char c) const { return code_literal(c); }
 
-void javascript_emitter::open_dispatch(code_writer& writer) const {
-  writer.line("switch (state) {");
-  ++writer.level;
-}
-
-void javascript_emitter::close_dispatch(code_writer& writer, std::string_view fallback) const {
-  --writer.level;
-  writer.line("}");
-  writer.line();
-  write_return(writer, fallback);
-}
-
-void javascript_emitter::write_return(code_writer& writer, std::string_view expression) const {
-  writer.line("return " + std::string(expression) + ";");
-}
-
-void javascript_emitter::write_guarded_return(code_writer& writer, std::string_view condition,
-                                              std::string_view expression) const {
-  writer.line("if (" + std::string(condition) + ") { return " + std::string(expression) + "; }");
-}
-
-std::string javascript_emitter::equals_character(char c) const { return "c === " + code_literal(c); }
-
-std::string javascript_emitter::within_run(char first, char last) const {
-  return "c >= " + code_literal(first) + " && c <= " + code_literal(last);
-}
+std::string javascript_emitter::equality_operator() const { return "==="; }
 
 std::string javascript_emitter::camel(std::string_view name, std::string_view word) {
   std::string out = std::string(name) + std::string(word);
@@ -534,25 +576,7 @@ std::string javascript_emitter::code_literal(char c) {
 }
 
 std::string javascript_emitter::pattern_literal(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\'' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (b < 0x20 || b > 0x7E) {
-      out += "\\x" + hex_upper(b, 2);
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
+  return literal_text::quoted(text, {'\'', true, literal_rules::numeric::hex2, false});
 }
 
 }  // namespace velto::detail

@@ -25,15 +25,9 @@ class javascript_emitter final : public emitter {
   static const javascript_emitter& instance();
 
   void emit_fragment(emit_context& context) const override;
-  void open_function(code_writer& writer, std::string_view name, std::string_view parameters) const override;
-  void close_function(code_writer& writer) const override;
-  void open_dispatch(code_writer& writer) const override;
-  void close_dispatch(code_writer& writer, std::string_view fallback) const override;
-  void write_return(code_writer& writer, std::string_view expression) const override;
-  void write_guarded_return(code_writer& writer, std::string_view condition,
-                            std::string_view expression) const override;
-  std::string equals_character(char c) const override;
-  std::string within_run(char first, char last) const override;
+  std::string function_head(std::string_view name, std::string_view parameters) const override;
+  std::string character_literal(char c) const override;
+  std::string equality_operator() const override;
 
   // name + word, with the first character lowered when it is A to Z.
   static std::string camel(std::string_view name, std::string_view word);

@@ -1,15 +1,18 @@
-// step_text: the pieces of step-function text that the C# and JavaScript
-// generators compute alike and only spell differently.
+// step_text: the step functions and predicates that every generator writes
+// alike and only spells differently.
 //
-// Both write what a transition emits as one expression per character, the
-// character at a decoding index as a chain of tests over the set's runs,
-// and each run's addition to the running total from the arc's count and
-// offset. The functions here do the arithmetic and the order; the callers
-// pass their language's literals.
+// All four languages write the same steppers in the same order, with the
+// same cases: an acceptor case tests each arc's set, an encoding case adds
+// each run's share of the rank, a decoding case peels the value down arc by
+// arc, a canonicalising case appends what a transition writes, and a finish
+// case what ending the input writes. The functions here do the arithmetic,
+// the order and the layout; a step_spelling gives the language's names,
+// literals and statements.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,45 @@ namespace velto::detail {
 
 class code_writer;
 class emitter;
+
+// How a language spells what its step cases compute.
+struct step_spelling {
+  std::string total;          // the running total of encoding
+  std::string remaining;      // what decoding has left, counted from 1 within the state
+  std::string one;            // 1, as a running value
+  std::string just_read;      // the character being read, in an output
+  std::string finish_result;  // what a finish case returns
+  std::function<std::string(std::uint64_t)> number;  // a running value
+  std::function<std::string(char)> difference;       // the character read minus this one, as a running value
+  // The quotient of two running values, rounded down.
+  std::function<std::string(std::string_view numerator, std::string_view divisor)> quotient;
+  // The character at `index` among a run's, `base` characters after the set's first.
+  std::function<std::string(char_run run, std::uint64_t base)> run_character;
+  std::function<std::string(char)> output_literal;             // a literal byte of an output
+  std::function<std::string(std::string_view)> decoded;        // the statement writing a decoded character
+  std::function<std::string(std::string_view)> appended;       // the same for an output of a transition
+  std::function<std::string(std::string_view)> appended_at_end;  // and for an end output
+};
+
+// One family of step functions, as the language names and frames it.
+struct step_family {
+  std::string comment;  // the line before it
+  std::string name;
+  std::string parameters;
+  std::string arguments;  // the parameters' names, to forward a call
+  std::string fallback;
+  std::optional<std::string> declaration;  // written where a state needs an index
+  std::function<void(int, int)> prologue;  // for the states start to start + count - 1
+};
+
+// The whole section of steppers and predicates, in their order.
+struct stepper_section {
+  step_family accept, encode, decode, canonical, finish;
+  std::string predicate_comment;                                 // the line before each predicate
+  std::function<std::string(std::string_view)> predicate_head;  // the head of a predicate of this name
+  std::string is_accepting, is_canonical_accepting;
+  bool blank_before_finish = true;
+};
 
 class step_text {
  public:
@@ -50,17 +92,26 @@ class step_text {
   };
   static std::vector<run_base> run_bases(const arc_model& arc);
 
-  // The case of an acceptor stepper: one test of the set per arc.
-  static void write_accept_case(code_writer& writer, const emitter& generator, int number, const state_model& state);
+  // What a character of the run adds to the total: the base, plus the count
+  // times its distance from the run's first character; empty for nothing.
+  static std::string added_value(const step_spelling& spelling, std::uint64_t base, std::uint64_t count, char first,
+                                 char last);
 
-  // The case of an encoding stepper: one test per run, adding `added`
-  // (base, count, first, last; empty for nothing) to `total`.
-  static void write_encode_case(
-      code_writer& writer, const emitter& generator, int number, const state_model& state, std::string_view total,
-      const std::function<std::string(std::uint64_t, std::uint64_t, char, char)>& added);
+  // The loop of a public function or driver over its text: `head` opens
+  // it, then the `before` lines (an empty one is an empty line), the step,
+  // and `failure` where the step fails.
+  static void write_step_loop(code_writer& writer, std::string_view head, const std::vector<std::string>& before,
+                              std::string_view step, std::string_view failure);
+
+  // The steppers and predicates of a context, in their order.
+  static void write_steppers(code_writer& writer, const emitter& generator, const emit_context& context,
+                             const stepper_section& section, const step_spelling& spelling);
 
   // Whether the canonicalising steps keep the last characters read.
   static bool uses_hold_buffer(const emit_context& context);
+  // The lines that keep `character` as the newest of the hold buffer, before
+  // the step that reads it; none without a hold buffer.
+  static std::vector<std::string> keeping_lines(const emit_context& context, std::string_view character);
 };
 
 }  // namespace velto::detail
