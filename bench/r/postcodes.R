@@ -105,7 +105,7 @@ report <- function(title, calls) {
   for (column in columns) {
     ms <- unname(times[paste(names(calls), column)])
     table[[paste0(column, "_ms")]] <- ms
-    table[[paste0(column, "_x")]] <- round(ms / ms[1], 1)
+    table[[paste0(column, "_x")]] <- sprintf("%.1f", ms / ms[1])
   }
   cat("\n", title, "\n", sep = "")
   print(table, row.names = FALSE)
