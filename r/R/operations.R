@@ -65,9 +65,15 @@ as_text <- function(text) {
   stop(sprintf("`text` must be a character vector or a factor, not %s.", describe_type(text)), call. = FALSE)
 }
 
+# What x is, for messages: "an integer vector", "a function", "an object of
+# class Date".
 describe_type <- function(x) {
-  if (is.object(x)) paste0("an object of class ", class(x)[1L]) else paste0("a ", typeof(x), " vector")
+  if (is.object(x)) return(paste("an object of class", class(x)[1L]))
+  noun <- if (is.function(x)) "function" else if (is.atomic(x) || is.list(x)) paste(typeof(x), "vector") else typeof(x)
+  with_article(noun)
 }
+
+with_article <- function(noun) paste(if (grepl("^[aeiouAEIOU]", noun)) "an" else "a", noun)
 
 #' Decode and check encoded values
 #'

@@ -4,15 +4,25 @@
 // length; the loops that make strings run inside one unwind protection and
 // keep only trivially destructible state, so an R error there skips no
 // destructor.
+//
+// Two costs dominate on real columns, and the loops work around both. The
+// strings of a vector that was sorted, sampled or joined lie scattered in
+// memory, so reading each one is a cache miss: the loops ask for the string
+// a few elements ahead while they work on the current one. And making a new
+// R string goes through R's global string cache, which costs far more than
+// running the zarn: equal strings of one session are one CHARSXP, so a
+// repeated input (or value) takes the string made for its last occurrence.
 #include "operations.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <cpp11/doubles.hpp>
@@ -44,38 +54,129 @@ const SEXP* elements_of(SEXP strings) {
   return cpp11::unwind_protect([&] { return STRING_PTR_RO(strings); });
 }
 
+// How many elements ahead the loops ask for a string: far enough for its
+// cache miss to resolve while the elements between are worked on, near
+// enough that it is still cached when its turn comes.
+constexpr R_xlen_t lookahead = 12;
+
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_prefetch)
+#define ZARN_HAS_PREFETCH 1
+#endif
+#elif defined(__GNUC__)
+#define ZARN_HAS_PREFETCH 1
+#endif
+
+// Asks for the cache lines of a string's header and of the bytes of a short
+// string, which R keeps right after it. Only a hint: a string laid out
+// otherwise costs time, never a wrong answer. Reading the string through
+// R's accessors here would wait for the miss that this is meant to hide.
+inline void prefetch_string(SEXP element) {
+#ifdef ZARN_HAS_PREFETCH
+  const char* at = reinterpret_cast<const char*>(element);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 63);
+#else
+  static_cast<void>(element);
+#endif
+}
+
+// Calls each(i) for i from 0 to n - 1. Given the elements' strings, it asks
+// for the string `lookahead` elements ahead of each; nullptr asks for none.
+// The loop is split in two rather than each prefetch guarded: g++ 12 at -O2
+// drops a prefetch behind a guard.
+template <typename Each>
+void for_each_element(R_xlen_t n, const SEXP* strings, Each each) {
+  R_xlen_t i = 0;
+  if (strings != nullptr) {
+    for (; i + lookahead < n; ++i) {
+      prefetch_string(strings[i + lookahead]);
+      each(i);
+    }
+  }
+  for (; i < n; ++i) each(i);
+}
+
+// The strings made for recent keys (input strings or encoded values), in a
+// direct-mapped table; a newer key takes the slot of an older one. It is
+// read only where a string would otherwise be made, so even a large table
+// costs little beside R's string cache; it is sized for `n` elements, up to
+// 16384 slots. Every string kept here is also an element of the result being
+// written, which protects it; keys that are strings are protected by the
+// input.
+template <typename Key>
+class recent_strings {
+ public:
+  explicit recent_strings(R_xlen_t n) {
+    while (bits_ < 14 && (R_xlen_t{1} << bits_) < n) ++bits_;
+    slots_.reset(new slot[std::size_t{1} << bits_]);
+  }
+
+  SEXP find(Key key) const {
+    const slot& s = slots_[index(key)];
+    return s.string != nullptr && s.key == key ? s.string : nullptr;
+  }
+
+  void keep(Key key, SEXP string) { slots_[index(key)] = {key, string}; }
+
+ private:
+  struct slot {
+    Key key{};
+    SEXP string = nullptr;
+  };
+
+  std::size_t index(Key key) const {
+    std::uint64_t h;
+    if constexpr (std::is_pointer_v<Key>) {
+      h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+    } else {
+      h = static_cast<std::uint64_t>(key);
+    }
+    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15u) >> (64 - bits_));
+  }
+
+  int bits_ = 4;
+  std::unique_ptr<slot[]> slots_;
+};
+
 bool values_are_integers(const zarn& z) { return z.max_encoded_value() <= largest_int; }
 
-// A value vector of n elements, filled by value_at(i).
+// A value vector of n elements, filled by value_at(i) through
+// for_each_element with `strings`.
 template <typename ValueAt>
-cpp11::sexp value_vector(const zarn& z, R_xlen_t n, ValueAt value_at) {
+cpp11::sexp value_vector(const zarn& z, R_xlen_t n, const SEXP* strings, ValueAt value_at) {
   if (values_are_integers(z)) {
     cpp11::writable::integers out(n);
     int* p = INTEGER(out);
-    for (R_xlen_t i = 0; i < n; ++i) p[i] = static_cast<int>(value_at(i));
+    for_each_element(n, strings, [&](R_xlen_t i) { p[i] = static_cast<int>(value_at(i)); });
     return out;
   }
   cpp11::writable::doubles out(n);
   double* p = REAL(out);
-  for (R_xlen_t i = 0; i < n; ++i) p[i] = static_cast<double>(value_at(i));
+  for_each_element(n, strings, [&](R_xlen_t i) { p[i] = static_cast<double>(value_at(i)); });
   return out;
 }
 
 // A character vector of n elements; element(i, buffer, capacity) gives each
 // one's string or NA_STRING, writing text into a buffer of the zarn's
-// maximum length plus one. The loop runs inside the one unwind protection.
+// maximum length plus one. The loop, for_each_element with `strings`, runs
+// inside the one unwind protection.
 template <typename Element>
-cpp11::sexp text_vector(const zarn& z, R_xlen_t n, Element element) {
+cpp11::sexp text_vector(const zarn& z, R_xlen_t n, const SEXP* strings, Element element) {
   cpp11::writable::strings out(n);
   std::vector<char> buffer(z.max_length() + 1);
   SEXP result = out;
   char* const data = buffer.data();
   const std::size_t capacity = buffer.size();
   cpp11::unwind_protect([&] {
-    for (R_xlen_t i = 0; i < n; ++i) SET_STRING_ELT(result, i, element(i, data, capacity));
+    for_each_element(n, strings, [&](R_xlen_t i) { SET_STRING_ELT(result, i, element(i, data, capacity)); });
     return R_NilValue;
   });
   return out;
+}
+
+SEXP new_string(const char* data, std::size_t length) {
+  return Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8);
 }
 
 // One element of `values` read as a number, or missing.
@@ -194,30 +295,36 @@ cpp11::sexp cpp_zarn_accepts(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
   const SEXP* in = elements_of(text);
   cpp11::writable::logicals out(n);
   int* p = LOGICAL(out);
-  for (R_xlen_t i = 0; i < n; ++i) p[i] = in[i] != NA_STRING && z.accepts(bytes_of(in[i]));
+  for_each_element(n, in, [&](R_xlen_t i) { p[i] = in[i] != NA_STRING && z.accepts(bytes_of(in[i])); });
   return out;
 }
 
 cpp11::sexp cpp_zarn_encode(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
   const auto& z = look_up_handle(zarn);
+  const R_xlen_t n = Rf_xlength(text);
   const SEXP* in = elements_of(text);
-  return value_vector(z, Rf_xlength(text), [&](R_xlen_t i) -> std::uint64_t {
+  return value_vector(z, n, in, [&](R_xlen_t i) -> std::uint64_t {
     return in[i] == NA_STRING ? 0 : z.encode(bytes_of(in[i]));
   });
 }
 
 cpp11::sexp cpp_zarn_canonical_form(SEXP zarn, cpp11::r_vector<cpp11::r_string> text) {
   const auto& z = look_up_handle(zarn);
+  const R_xlen_t n = Rf_xlength(text);
   const SEXP* in = elements_of(text);
-  return text_vector(z, Rf_xlength(text), [&](R_xlen_t i, char* data, std::size_t capacity) {
+  recent_strings<SEXP> made(n);
+  return text_vector(z, n, in, [&](R_xlen_t i, char* data, std::size_t capacity) {
     const SEXP element = in[i];
     std::size_t length = 0;
     if (element == NA_STRING || !z.try_canonical_form(bytes_of(element), data, capacity, length)) return NA_STRING;
     // Text already in canonical form keeps its string: accepted text is
     // ASCII, so the input's string is the one a new string would be.
-    const bool same = static_cast<std::size_t>(LENGTH(element)) == length &&
-                      std::memcmp(CHAR(element), data, length) == 0;
-    return same ? element : Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8);
+    if (static_cast<std::size_t>(LENGTH(element)) == length && std::memcmp(CHAR(element), data, length) == 0)
+      return element;
+    if (const SEXP earlier = made.find(element)) return earlier;
+    const SEXP result = new_string(data, length);
+    made.keep(element, result);
+    return result;
   });
 }
 
@@ -225,11 +332,16 @@ cpp11::sexp cpp_zarn_decode(SEXP zarn, SEXP values, std::string name) {
   const auto& z = look_up_handle(zarn);
   const value_reader reader(values, name);
   check_values(z, reader, name, true);
-  return text_vector(z, reader.size(), [&](R_xlen_t i, char* data, std::size_t capacity) {
+  recent_strings<std::uint64_t> made(reader.size());
+  return text_vector(z, reader.size(), nullptr, [&](R_xlen_t i, char* data, std::size_t capacity) {
     const std::uint64_t value = to_value(reader[i]);
     std::size_t length = 0;
-    if (value == 0 || !z.try_decode(value, data, capacity, length)) return NA_STRING;
-    return Rf_mkCharLenCE(data, static_cast<int>(length), CE_UTF8);
+    if (value == 0) return NA_STRING;
+    if (const SEXP earlier = made.find(value)) return earlier;
+    if (!z.try_decode(value, data, capacity, length)) return NA_STRING;
+    const SEXP result = new_string(data, length);
+    made.keep(value, result);
+    return result;
   });
 }
 
@@ -237,7 +349,7 @@ cpp11::sexp cpp_zarn_check_values(SEXP zarn, SEXP values, std::string name) {
   const auto& z = look_up_handle(zarn);
   const value_reader reader(values, name);
   check_values(z, reader, name, false);
-  return value_vector(z, reader.size(), [&](R_xlen_t i) { return to_value(reader[i]); });
+  return value_vector(z, reader.size(), nullptr, [&](R_xlen_t i) { return to_value(reader[i]); });
 }
 
 cpp11::sexp cpp_zarn_compare(SEXP a, SEXP b, int budget) {

@@ -86,10 +86,27 @@ test_that("text must be character, a factor or all NA", {
   z <- zarn_parse("\\9")
   expect_identical(zarn_accepts(c(NA, NA), z), c(FALSE, FALSE))
   expect_identical(zarn_canonical_form(NULL, z), character())
-  expect_error(zarn_accepts(1:3, z), "`text` must be a character vector or a factor, not a integer vector.",
+  expect_error(zarn_accepts(1:3, z), "`text` must be a character vector or a factor, not an integer vector.",
                fixed = TRUE)
-  expect_error(zarn_encode(list("1"), z), "not a list vector", fixed = TRUE)
-  expect_error(zarn_encode(Sys.Date(), z), "not an object of class Date", fixed = TRUE)
+  # The article fits the name that follows it.
+  refused <- list(
+    list(text = c(1.5, 2), what = "a double vector"),
+    list(text = matrix(1:4, 2), what = "an integer vector"),
+    list(text = TRUE, what = "a logical vector"),
+    list(text = as.raw(1), what = "a raw vector"),
+    list(text = 1i, what = "a complex vector"),
+    list(text = expression(a), what = "an expression"),
+    list(text = list("1"), what = "a list vector"),
+    list(text = sum, what = "a function"),
+    list(text = function(x) x, what = "a function"),
+    list(text = new.env(), what = "an environment"),
+    list(text = quote(a), what = "a symbol"),
+    list(text = Sys.Date(), what = "an object of class Date"),
+    list(text = structure(list(), class = "tbl"), what = "an object of class tbl")
+  )
+  for (case in refused) {
+    expect_error(zarn_encode(case$text, z), paste0(", not ", case$what, "."), fixed = TRUE, info = case$what)
+  }
 })
 
 test_that("values: decode, check and figures", {

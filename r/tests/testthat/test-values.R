@@ -161,6 +161,33 @@ test_that("acceptance agrees with an equivalent regular expression on generated 
   expect_identical(canonical, expected)
 })
 
+test_that("long vectors with repeats far apart give the answers of their elements one by one", {
+  # Strings made for one element are shared with equal elements (by their
+  # string or value) through a small table: thousands of distinct keys in a
+  # scattered order overwrite its slots many times over.
+  z <- handle("\\C(\\A\\9 \\s!! \\9\\A)")
+  set.seed(21)
+  canonical <- call_routine("decode", z, sample(67600, 3000), "values")
+  spellings <- c(canonical, tolower(canonical), sub(" ", "", canonical), chartr("ABCDEFGHIJKLM", "abcdefghijklm", sub(" ", "", canonical)))
+  texts <- sample(c(spellings, NA, "", "A1 1A!"), 30000, replace = TRUE)
+  one_by_one <- function(operation, inputs, ...) {
+    unlist(lapply(inputs, function(x) call_routine(operation, z, x, ...)))
+  }
+  expect_identical(call_routine("canonical_form", z, texts), one_by_one("canonical_form", texts))
+  expect_identical(call_routine("encode", z, texts), one_by_one("encode", texts))
+  expect_identical(call_routine("accepts", z, texts), one_by_one("accepts", texts))
+  values <- sample(c(0, NA, sample(67600, 3000)), 30000, replace = TRUE)
+  expect_identical(call_routine("decode", z, values, "values"), one_by_one("decode", values, "values"))
+  changed <- call_routine("canonical_form", z, texts) != texts
+  expect_gt(sum(changed, na.rm = TRUE), 10000)
+  # Short vectors, around how far ahead the loops read.
+  for (n in c(1:20, 40)) {
+    part <- texts[seq_len(n)]
+    expect_identical(call_routine("canonical_form", z, part), one_by_one("canonical_form", part), info = n)
+    expect_identical(call_routine("accepts", z, part), one_by_one("accepts", part), info = n)
+  }
+})
+
 test_that("standard patterns are looked up by id and variant", {
   uk <- "\\A\\A?\\9\\X? \\s!! \\9\\A\\A | GIR \\s!! 0AA"
   expect_identical(call_routine("standard_pattern", "UK-POSTCODE", ""), uk)
