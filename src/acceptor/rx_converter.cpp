@@ -6,15 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/value_helpers.hpp"
+
 namespace velto::detail {
 
 namespace {
-
-std::uint64_t power_of_ten(int n) {
-  std::uint64_t p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
 
 std::uint64_t node_hash(const ast* node) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node)); }
 

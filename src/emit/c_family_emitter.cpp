@@ -9,16 +9,14 @@
 #include "emit/literal_text.hpp"
 #include "emit/table_model.hpp"
 #include "emit/table_text.hpp"
+#include "foundation/ascii_classes.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
 
 namespace {
 
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char to_lower(char c) { return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+char to_lower(char c) { return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The C type name and literal suffix of a value type.
 std::pair<std::string, std::string> c_type_of(zarn_value_type value_type) {
@@ -105,10 +103,10 @@ std::string c_family_emitter::snake(std::string_view name, std::string_view suff
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (i > 0 && is_upper(c)) {
+    if (i > 0 && is_ascii_upper(c)) {
       const char before = s[i - 1];
-      const bool after_lower = i + 1 < s.size() && is_lower(s[i + 1]);
-      if (is_lower(before) || is_digit(before) || (is_upper(before) && after_lower)) out += '_';
+      const bool after_lower = i + 1 < s.size() && is_ascii_lower(s[i + 1]);
+      if (is_ascii_lower(before) || is_ascii_digit(before) || (is_ascii_upper(before) && after_lower)) out += '_';
     }
     out += to_lower(c);
   }
@@ -125,7 +123,7 @@ std::string c_family_emitter::string_literal(std::string_view text) {
 
 bool c_family_emitter::is_identifier(std::string_view text) {
   for (char c : text)
-    if (!is_upper(c) && !is_lower(c) && !is_digit(c) && c != '_') return false;
+    if (!is_ascii_upper(c) && !is_ascii_lower(c) && !is_ascii_digit(c) && c != '_') return false;
   return true;
 }
 

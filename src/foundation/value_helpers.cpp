@@ -1,4 +1,4 @@
-// Decimal and hexadecimal renderings of numbers.
+// Decimal and hexadecimal renderings of numbers, and powers of ten.
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
@@ -31,6 +31,12 @@ std::string hex_upper(unsigned value, int digits) {
   }
   if (static_cast<int>(out.size()) < digits) out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
   return out;
+}
+
+std::uint64_t power_of_ten(int n) {
+  std::uint64_t p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
 }
 
 }  // namespace velto::detail

@@ -10,6 +10,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "foundation/value_helpers.hpp"
+
 namespace velto::detail {
 
 namespace {
@@ -19,13 +21,11 @@ long long saturating_multiply(long long a, long long b) {
   return a > LLONG_MAX / b ? LLONG_MAX : a * b;
 }
 
-std::uint64_t mix(std::uint64_t seed, std::uint64_t value) { return seed * 31 + value; }
-
 std::uint64_t key_hash(rx_kind kind, ascii_char_set chars, const term_list<rx const*>& children, int min, int max) {
   std::uint64_t h = chars.hash();
-  h = mix(h, static_cast<std::uint64_t>(kind));
-  h = mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
-  return mix(h, children.hash());
+  h = hash_mix(h, static_cast<std::uint64_t>(kind));
+  h = hash_mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
+  return hash_mix(h, children.hash());
 }
 
 std::uint64_t derivative_hash(rx const* term, ascii_char_set chars) {

@@ -11,20 +11,20 @@
 #include <functional>
 #include <stdexcept>
 
+#include "foundation/value_helpers.hpp"
+
 namespace velto::detail {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t seed, std::uint64_t value) { return seed * 31 + value; }
-
 std::uint64_t key_hash(tx_kind kind, ascii_char_set chars, rx const* subject, const std::string& rendering,
                        const term_list<tx const*>& children, int min, int max) {
   std::uint64_t h = chars.hash();
-  h = mix(h, static_cast<std::uint64_t>(kind));
-  h = mix(h, subject == nullptr ? 0 : static_cast<std::uint64_t>(subject->id) + 1);
-  h = mix(h, std::hash<std::string>()(rendering));
-  h = mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
-  return mix(h, children.hash());
+  h = hash_mix(h, static_cast<std::uint64_t>(kind));
+  h = hash_mix(h, subject == nullptr ? 0 : static_cast<std::uint64_t>(subject->id) + 1);
+  h = hash_mix(h, std::hash<std::string>()(rendering));
+  h = hash_mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
+  return hash_mix(h, children.hash());
 }
 
 // Past this many repetitions, a child that prints something when skipped

@@ -8,16 +8,10 @@
 #include <utility>
 
 #include "compile/compilation.hpp"
+#include "foundation/ascii_classes.hpp"
 #include "foundation/value_helpers.hpp"
 
 namespace velto::detail {
-
-namespace {
-
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 emitter::emitter(std::optional<std::string> block_open_, std::optional<std::string> block_close_)
     : block_open(std::move(block_open_)), block_close(std::move(block_close_)) {}
@@ -102,12 +96,12 @@ bool emitter::try_validate_identifier(std::string_view name, std::string& messag
     return false;
   }
   const std::string quoted = "'" + std::string(name) + "' is not an ASCII identifier: ";
-  if (!is_letter(name[0]) && name[0] != '_') {
+  if (!is_ascii_letter(name[0]) && name[0] != '_') {
     message = quoted + "it starts with '" + std::string(1, name[0]) + "'.";
     return false;
   }
   for (char c : name) {
-    if (!is_letter(c) && !is_digit(c) && c != '_') {
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '_') {
       message = quoted + "it contains '" + std::string(1, c) + "'.";
       return false;
     }

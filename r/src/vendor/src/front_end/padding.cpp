@@ -7,15 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/value_helpers.hpp"
+
 namespace velto::detail {
 
 namespace {
-
-std::uint64_t power_of_ten(int n) {
-  std::uint64_t p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
 
 // The zero at one position of the lower bound: required without a mark,
 // optional and printed with '!', optional and never printed with '?'.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ascii_classes.hpp"
 #include "foundation/value_helpers.hpp"
 #include "front_end/folding.hpp"
 #include "front_end/padding.hpp"
@@ -25,8 +26,6 @@ namespace {
 constexpr int max_bound_digits = 15;
 
 bool is_space(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_reserved(char c) {
   switch (c) {
@@ -498,7 +497,7 @@ class parser {
   // a zero may carry a mark.
   bool read_bound(decimal_bound& bound, bound_marks* marks) {
     const std::size_t first = pos_;
-    if (at_end() || !is_digit(peek())) {
+    if (at_end() || !is_ascii_digit(peek())) {
       fail(zarn_message::decimal_bound_expected, pos_, 1);
       return false;
     }
@@ -525,7 +524,7 @@ class parser {
         ++pos_;
       }
       const std::size_t next = after_space();
-      if (next < text_.size() && is_digit(text_[next])) {
+      if (next < text_.size() && is_ascii_digit(text_[next])) {
         if (next > pos_) {
           fail(zarn_message::decimal_bound_split, pos_, next - pos_);
           return false;
@@ -572,18 +571,18 @@ class parser {
 
   // One count of an interval: one or two digits.
   bool read_count(int& count, zarn_message missing) {
-    if (at_end() || !is_digit(peek())) {
+    if (at_end() || !is_ascii_digit(peek())) {
       fail(missing, pos_, 1);
       return false;
     }
     const std::size_t first = pos_;
-    while (!at_end() && is_digit(peek())) ++pos_;
+    while (!at_end() && is_ascii_digit(peek())) ++pos_;
     if (pos_ - first > 2) {
       fail(zarn_message::interval_count_too_long, first, pos_ - first);
       return false;
     }
     const std::size_t next = after_space();
-    if (next > pos_ && next < text_.size() && is_digit(text_[next])) {
+    if (next > pos_ && next < text_.size() && is_ascii_digit(text_[next])) {
       fail(zarn_message::interval_count_split, pos_, next - pos_);
       return false;
     }
