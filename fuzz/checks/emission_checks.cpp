@@ -1,6 +1,7 @@
 // emission_checks: the generators either write a whole program, ending with
 // its closing line, or refuse with the message documented for the first bad
-// argument; the class and the C interface agree on both.
+// argument; the class and the C interface agree on both, in either layout,
+// and the forms without a layout write the switch layout.
 #include "emission_checks.hpp"
 
 #include <algorithm>
@@ -41,11 +42,14 @@ void check_emission(report& r, const zarn& z, const ::zarn* c, std::string_view 
   const char* margins[] = {"", "  ", "\t"};
   const char* margin = margins[byte(2) % 3];
   const char* newline = byte(3) % 2 == 0 ? "\n" : "\r\n";
+  const int layout = byte(4) < 0xF0 ? byte(4) % 2 : byte(4);
 
   std::string expected;  // the refusal expected, empty for none
   std::string message;
   if (language > 3) {
     expected = "The language is not an output language.";
+  } else if (layout > 1) {
+    expected = "The layout is not one of the layouts of generated code.";
   } else if (!name.empty() && !is_ascii_identifier(name)) {
     expected = "'" + name + "' is not an ASCII identifier: ";
   } else if (value_type > 7) {
@@ -58,7 +62,7 @@ void check_emission(report& r, const zarn& z, const ::zarn* c, std::string_view 
   bool refused = false;
   try {
     text = z.emit(static_cast<output_language>(language), name, static_cast<zarn_value_type>(value_type), margin,
-                  newline, "\t");
+                  newline, "\t", static_cast<emit_layout>(layout));
   } catch (const std::invalid_argument& e) {
     refused = true;
     message = e.what();
@@ -78,11 +82,22 @@ void check_emission(report& r, const zarn& z, const ::zarn* c, std::string_view 
                  text.compare(text.size() - last_line.size(), std::string::npos, last_line) == 0,
              [&] { return std::string("generated code does not end with its closing line"); });
   std::size_t length = length_sentinel;
-  char* c_text = zarn_emit(c, language, name.c_str(), value_type, margin, newline, nullptr, &length);
+  char* c_text = zarn_emit_with_layout(c, language, name.c_str(), value_type, margin, newline, nullptr, layout, &length);
   const std::unique_ptr<char, void (*)(char*)> owner(c_text, zarn_string_free);
-  r.expect((c_text == nullptr) == refused, [&] { return std::string("zarn_emit and emit disagree on refusing"); });
+  r.expect((c_text == nullptr) == refused,
+           [&] { return std::string("zarn_emit_with_layout and emit disagree on refusing"); });
   r.expect(c_text == nullptr ? length == 0 : std::string_view(c_text, length) == text,
-           [&] { return std::string("zarn_emit's text differs from emit's"); });
+           [&] { return std::string("zarn_emit_with_layout's text differs from emit's"); });
+  if (layout != 0 || refused) return;
+  // The forms that take no layout write the switch layout.
+  length = length_sentinel;
+  char* plain = zarn_emit(c, language, name.c_str(), value_type, margin, newline, nullptr, &length);
+  const std::unique_ptr<char, void (*)(char*)> plain_owner(plain, zarn_string_free);
+  r.expect(plain != nullptr && std::string_view(plain, length) == text,
+           [&] { return std::string("zarn_emit's text differs from the switch layout's"); });
+  r.expect(z.emit(static_cast<output_language>(language), name, static_cast<zarn_value_type>(value_type), margin,
+                  newline, "\t") == text,
+           [&] { return std::string("emit without a layout differs from the switch layout"); });
 }
 
 }  // namespace velto::detail::fuzz

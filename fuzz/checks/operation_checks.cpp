@@ -1,13 +1,15 @@
 // operation_checks: every answer the run time gives about a text or a value
 // is checked against another way of getting it: the class against the C
-// interface, encode against decode, a text against its canonical form; and
-// every buffer form of decoding and canonicalising writes exactly what the
+// interface, encode against decode, a text against its canonical form, the
+// acceptor's graph and the viable prefix against acceptance; and every
+// buffer form of decoding and canonicalising writes exactly what the
 // plain form returns, or nothing. The input also drives the emission and
 // comparison checks on the same compiled pattern.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 #include <velto/zarn.hpp>
 
@@ -56,9 +58,37 @@ void check_canonical_buffers(report& r, const zarn& z, const ::zarn* c, const st
       [&](char* b, std::size_t n, std::size_t&) { return zarn_canonical_form_cstr(c, text.c_str(), b, n); });
 }
 
-void check_text(report& r, const zarn& z, const ::zarn* c, const std::string& text) {
+// How far a text walks through the acceptor's graph, and whether it stops in
+// an accepting state after all of it.
+std::pair<std::size_t, bool> walk(const acceptor_graph& graph, const std::string& text) {
+  std::size_t state = graph.start;
+  std::size_t steps = 0;
+  for (const char ch : text) {
+    const acceptor_arc* taken = nullptr;
+    for (const acceptor_arc& arc : graph.arcs) {
+      if (arc.from != state) continue;
+      for (const character_run& run : arc.runs)
+        if (ch >= run.first && ch <= run.last) taken = &arc;
+    }
+    if (taken == nullptr) return {steps, false};
+    state = taken->to;
+    ++steps;
+  }
+  return {steps, graph.states[state].accepting};
+}
+
+void check_text(report& r, const zarn& z, const ::zarn* c, const acceptor_graph& graph, const std::string& text) {
   const auto t = [&] { return shown(text); };
   const bool accepted = z.accepts(text);
+  // Every state of the acceptor leads to an accepted text, so a text walks as
+  // far as its viable prefix goes.
+  const std::pair<std::size_t, bool> walked = walk(graph, text);
+  const std::size_t steps = walked.first;
+  r.expect(walked.second == accepted, [&] { return "the acceptor's graph disagrees on " + t(); });
+  r.expect(z.viable_prefix_length(text) == steps, [&] {
+    return "viable_prefix_length(" + t() + ") is " + std::to_string(z.viable_prefix_length(text)) +
+           ", but the graph walks " + std::to_string(steps) + " bytes";
+  });
   const std::uint64_t value = z.encode(text);
   const std::optional<std::string> canonical = z.canonical_form(text);
   r.expect(zarn_accepts(c, text.data(), text.size()) == accepted, [&] { return "zarn_accepts disagrees on " + t(); });
@@ -136,10 +166,13 @@ std::uint64_t value_of(std::string_view text) {
 struct compiled_pattern {
   std::optional<zarn> z;
   c_handle c{nullptr, zarn_free};
+  acceptor_graph graph;
 
   compiled_pattern() = default;
   explicit compiled_pattern(std::string_view pattern) : z(zarn::try_parse(pattern)) {
-    if (z) c = c_parse(pattern, nullptr);
+    if (!z) return;
+    c = c_parse(pattern, nullptr);
+    graph = z->acceptor();
   }
 };
 
@@ -217,7 +250,7 @@ std::string check_operations(std::string_view input) {
     const std::size_t end = rest.find('\0');
     const std::string text(rest.substr(0, end));
     tried.push_back(text);
-    check_text(r, z, c, text);
+    check_text(r, z, c, compiled->graph, text);
     const std::uint64_t v = value_of(text);
     values.insert(values.end(), {v, v % max, v % max + 1});
     ++texts;
