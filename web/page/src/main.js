@@ -42,15 +42,22 @@ const scheduler = new Scheduler({
   priority: ['main', 'init', 'compare', 'export', 'values', 'acceptor'],
 });
 
-const state = { ...defaults };
+// The page opens on the share link's state, or on the defaults.
+const opened = location.hash.length > 1 ? readFragment(location.hash) : defaults;
+const state = { ...opened };
 let firstFigures = true;
 let lastValuesRequest = { op: 'list', from: '1', count: '10' };
+
+// The worker is asked for the figures first, so that it answers while the
+// editors are being built.
+$('texts').value = state.texts;
+refreshMain();
 
 // ---- the pattern and its figures
 
 const patternView = createPatternEditor({
   parent: $('pattern-editor'),
-  doc: '',
+  doc: state.pattern,
   testId: 'pattern',
   label: 'Pattern',
   placeholder: 'Type a pattern, e.g. \\9\\9\\9\\9 \\s!! \\A\\A',
@@ -269,7 +276,7 @@ onSubmit('sample-form', () => ({ op: 'sample', count: $('sample-count').value, s
 
 const compareView = createPatternEditor({
   parent: $('compare-editor'),
-  doc: '',
+  doc: state.compare,
   testId: 'compare-pattern',
   label: 'Pattern to compare with',
   placeholder: 'A second pattern, e.g. a new version of the one above',
@@ -585,14 +592,19 @@ window.addEventListener('hashchange', () => {
 
 function patternChanged() {
   refreshMain();
+  followPattern();
+  scheduleFragment();
+}
+
+function followPattern() {
   refreshCompare();
   refreshExport();
   refreshValues();
   drawAnyway = false;
   refreshAcceptor();
   showStandardNotes();
-  scheduleFragment();
 }
 
-restore(location.hash.length > 1);
+writtenFragment = location.hash.length > 1 ? location.hash : null;
+followPattern();
 loadStandardRows();
