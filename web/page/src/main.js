@@ -42,6 +42,22 @@ const scheduler = new Scheduler({
   priority: ['main', 'init', 'compare', 'export', 'values', 'acceptor'],
 });
 
+// A compilation that takes a while is announced, and the figures and
+// results it will replace are dimmed meanwhile.
+scheduler.onBusy = (() => {
+  let timer = 0;
+  const show = (busy) => {
+    $('busy').hidden = !busy;
+    document.querySelector('.figures').classList.toggle('stale', busy);
+    $('results').classList.toggle('stale', busy);
+  };
+  return (kind) => {
+    clearTimeout(timer);
+    if (kind === 'main') timer = setTimeout(() => show(true), 120);
+    else show(false);
+  };
+})();
+
 // The page opens on the share link's state, or on the defaults.
 const opened = location.hash.length > 1 ? readFragment(location.hash) : defaults;
 const state = { ...opened };
@@ -148,22 +164,6 @@ async function refreshMain() {
     performance.mark('zarn-first-figures');
   }
 }
-
-// A compilation that takes a while is announced, and the figures and
-// results it will replace are dimmed meanwhile.
-scheduler.onBusy = (() => {
-  let timer = 0;
-  const show = (busy) => {
-    $('busy').hidden = !busy;
-    document.querySelector('.figures').classList.toggle('stale', busy);
-    $('results').classList.toggle('stale', busy);
-  };
-  return (kind) => {
-    clearTimeout(timer);
-    if (kind === 'main') timer = setTimeout(() => show(true), 120);
-    else show(false);
-  };
-})();
 
 // ---- texts
 
