@@ -13,7 +13,10 @@
 // running one that has already taken `restartAfterMs`, the worker is
 // terminated and a fresh one started, which costs a few tens of
 // milliseconds of loading; requests that finish sooner than that are left to
-// finish, as restarting would cost more than waiting. So a megabyte pattern
+// finish, as restarting would cost more than waiting. The time counts from
+// when the worker says it has begun the request ({id, begun: true}), so a
+// worker still loading its core is never restarted, which would only start
+// the loading again. So a megabyte pattern
 // being compiled never delays the figures of the next keystroke by more than
 // one restart.
 
@@ -26,7 +29,7 @@ export class Scheduler {
     this.restartAfterMs = restartAfterMs;
     this.now = now;
     this.waiting = new Map(); // kind -> {message, resolve}
-    this.running = null; // {id, kind, message, resolve, started}
+    this.running = null; // {id, kind, message, resolve, started: when the worker began it, or null}
     this.nextId = 1;
     this.restarts = 0;
     this.onBusy = () => {};
@@ -58,7 +61,9 @@ export class Scheduler {
       const previous = this.waiting.get(kind);
       if (previous) previous.resolve({ superseded: true });
       this.waiting.set(kind, { message, resolve });
-      if (this.running && this.running.kind === kind && this.now() - this.running.started >= this.restartAfterMs) {
+      const running = this.running;
+      const ranFor = running?.started == null ? 0 : this.now() - running.started;
+      if (running && running.kind === kind && ranFor >= this.restartAfterMs) {
         this.restart();
       }
       this.pump();
@@ -92,7 +97,7 @@ export class Scheduler {
     this.waiting.delete(kind);
     if (!this.worker) this.startWorker();
     const id = this.nextId++;
-    this.running = { id, kind, message, resolve, started: this.now() };
+    this.running = { id, kind, message, resolve, started: null };
     this.onBusy(kind);
     this.worker.postMessage({ id, kind, ...message });
   }
@@ -100,6 +105,10 @@ export class Scheduler {
   finished(answer) {
     const running = this.running;
     if (!running || answer.id !== running.id) return; // from a terminated worker
+    if (answer.begun) {
+      running.started = this.now();
+      return;
+    }
     this.running = null;
     // A newer request of the same kind makes this answer stale.
     running.resolve(this.waiting.has(running.kind) ? { superseded: true } : answer);

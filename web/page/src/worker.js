@@ -147,6 +147,8 @@ self.onmessage = async (event) => {
   let answer;
   try {
     const zarn = await ready;
+    // From now on the request runs (see scheduler.js on restarts).
+    self.postMessage({ id, begun: true });
     // The values panel's requests share one kind and name their operation.
     answer = { id, ...handlers[message.op ?? kind](zarn, message) };
   } catch (error) {

@@ -109,6 +109,10 @@ class FakeWorker {
     const message = this.sent.at(-1);
     this.onmessage({ data: { id: message.id, kind: message.kind, ...extra } });
   }
+  // Says that the last request has begun to run, its core loaded.
+  begin() {
+    this.onmessage({ data: { id: this.sent.at(-1).id, begun: true } });
+  }
 }
 
 function fakeScheduler() {
@@ -151,6 +155,7 @@ test('a short request still running is left to finish, a long one is cut off', a
   const { scheduler: slow, clock: slowClock, worker: slowWorker } = fakeScheduler();
   const big = slow.request('main', { pattern: 'megabyte' });
   const old = slowWorker();
+  old.begin();
   slowClock.now = 150;
   const typed = slow.request('main', { pattern: 'megabyte!' });
   assert.deepEqual(await big, { superseded: true });
@@ -162,9 +167,27 @@ test('a short request still running is left to finish, a long one is cut off', a
   assert.equal((await typed).figures, 'fresh');
 });
 
+test('a worker still loading its core is not cut off; its time counts from when it begins', () => {
+  const { scheduler, clock, worker } = fakeScheduler();
+  scheduler.request('main', { pattern: 'first' });
+  const loading = worker();
+  clock.now = 1000;
+  scheduler.request('main', { pattern: 'typed while loading' });
+  assert.equal(FakeWorker.all.length, 1, 'no restart while the core loads');
+  loading.begin();
+  clock.now = 1050;
+  scheduler.request('main', { pattern: 'typed soon after' });
+  assert.equal(FakeWorker.all.length, 1, 'no restart before the threshold');
+  clock.now = 1100;
+  scheduler.request('main', { pattern: 'typed later' });
+  assert.ok(loading.terminated);
+  assert.deepEqual(worker().sent.map((m) => m.pattern), ['typed later']);
+});
+
 test('another kind never cuts off a running request', () => {
-  const { scheduler, clock } = fakeScheduler();
+  const { scheduler, clock, worker } = fakeScheduler();
   scheduler.request('main', { pattern: 'megabyte' });
+  worker().begin();
   clock.now = 1000;
   scheduler.request('compare', { other: 'x' });
   assert.equal(FakeWorker.all.length, 1);
