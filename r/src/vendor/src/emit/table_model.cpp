@@ -92,6 +92,20 @@ decode_pieces pieces_of(const std::vector<state_model>& states) {
   return out;
 }
 
+// The units of an output: a literal byte (0 and up) or a copy of the
+// character `age` places back (-1 - age).
+std::vector<int> units_of(const std::string& output) {
+  std::vector<int> units;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (static_cast<unsigned char>(output[i]) != 0xFF || i + 1 == output.size()) {
+      units.push_back(static_cast<unsigned char>(output[i]));
+      continue;
+    }
+    units.push_back(-1 - (static_cast<unsigned char>(output[++i]) - 33));
+  }
+  return units;
+}
+
 canonical_rows canonical_of(const std::vector<tx_state_model>& states) {
   canonical_rows rows;
   rows.columns = columns_of_arcs(states);
@@ -106,67 +120,43 @@ canonical_rows canonical_of(const std::vector<tx_state_model>& states) {
       int& d = depth[static_cast<std::size_t>(arc.target)];
       if (d < 0 || d > depth[s] + 1) d = depth[s] + 1;
     }
-  std::map<std::vector<std::int64_t>, std::uint64_t> index;
-  rows.begin.push_back(0);
-  index[{}] = 0;
-  rows.begin.push_back(0);
-  // The units of an output; `read` characters are known to lie behind it.
-  const auto output_of = [&](const std::string& output, int read) {
-    std::vector<std::int64_t> units;
-    for (std::size_t i = 0; i < output.size(); ++i) {
-      if (static_cast<unsigned char>(output[i]) != 0xFF || i + 1 == output.size()) {
-        units.push_back(static_cast<unsigned char>(output[i]));
-        continue;
-      }
-      const int age = static_cast<unsigned char>(output[++i]) - 33;
-      if (age >= read) rows.reaches_before_start = true;
-      units.push_back(-1 - age);
+  // Where each distinct output's units begin and end; the empty output, of
+  // every cell that writes nothing, is the first.
+  std::map<std::vector<int>, std::pair<std::uint64_t, std::uint64_t>> placed{{{}, {0, 0}}};
+  // Sets a cell's units; `read` characters are known to lie behind them.
+  const auto write = [&](std::uint64_t cell, const std::string& output, int read) {
+    const std::vector<int> units = units_of(output);
+    for (int u : units)
+      if (u < 0 && -1 - u >= read) rows.reaches_before_start = true;
+    auto found = placed.find(units);
+    if (found == placed.end()) {
+      const std::uint64_t from = rows.units.size();
+      rows.units.insert(rows.units.end(), units.begin(), units.end());
+      found = placed.emplace(units, std::make_pair(from, std::uint64_t{rows.units.size()})).first;
     }
-    const auto found = index.find(units);
-    if (found != index.end()) return found->second;
-    const std::uint64_t o = index.size();
-    index.emplace(units, o);
-    rows.units.insert(rows.units.end(), units.begin(), units.end());
-    rows.begin.push_back(rows.units.size());
-    return o;
+    rows.first_unit[cell] = found->second.first;
+    rows.end_unit[cell] = found->second.second;
   };
   rows.next.assign((states.size() + 1) * width, 0);
-  rows.output.assign(rows.next.size(), 0);
+  rows.first_unit.assign(rows.next.size(), 0);
+  rows.end_unit.assign(rows.next.size(), 0);
   for (std::size_t s = 0; s < states.size(); ++s) {
     const std::uint64_t r = row_of(s, width);
     if (states[s].end_output) {
       rows.next[r] = 1;
-      rows.output[r] = output_of(*states[s].end_output, depth[s]);
+      write(r, *states[s].end_output, depth[s]);
     }
     for (const auto& arc : states[s].arcs) {
       for (std::size_t k = 2; k < width; ++k) {
         if (!arc.chars.contains(first[k]) || rows.next[r + k] != 0) continue;
         rows.next[r + k] = row_of(static_cast<std::size_t>(arc.target), width);
         // The character being read counts as read for its own output.
-        rows.output[r + k] = output_of(arc.output, depth[s] + 1);
+        write(r + k, arc.output, depth[s] + 1);
       }
     }
   }
   rows.start = row_of(0, width);
-  for (std::uint64_t o : rows.output) {
-    rows.first_unit.push_back(rows.begin[o]);
-    rows.end_unit.push_back(rows.begin[o + 1]);
-  }
   return rows;
-}
-
-// The units of an output: a literal byte (0 and up) or a copy of the
-// character `age` places back (-1 - age).
-std::vector<int> units_of(const std::string& output) {
-  std::vector<int> units;
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    if (static_cast<unsigned char>(output[i]) != 0xFF || i + 1 == output.size()) {
-      units.push_back(static_cast<unsigned char>(output[i]));
-      continue;
-    }
-    units.push_back(-1 - (static_cast<unsigned char>(output[++i]) - 33));
-  }
-  return units;
 }
 
 std::optional<encode_rows> encoder_of(const std::vector<tx_state_model>& machine, const rank_rows& rank) {
@@ -195,8 +185,10 @@ std::optional<encode_rows> encoder_of(const std::vector<tx_state_model>& machine
   for (std::size_t t : order) {
     int h = 0;
     if (machine[t].end_output)
-      for (int u : units_of(*machine[t].end_output))
+      for (int u : units_of(*machine[t].end_output)) {
         if (u < 0) h = std::max(h, -u);
+        deepest = std::max(deepest, -1 - u);
+      }
     for (const auto& arc : machine[t].arcs) {
       for (int u : units_of(arc.output)) {
         if (u < 0) h = std::max(h, -1 - u);
@@ -204,8 +196,6 @@ std::optional<encode_rows> encoder_of(const std::vector<tx_state_model>& machine
       }
       h = std::max(h, held[static_cast<std::size_t>(arc.target)] - 1);
     }
-    if (machine[t].end_output)
-      for (int u : units_of(*machine[t].end_output)) deepest = std::max(deepest, -1 - u);
     held[t] = h;
   }
   if (held[0] > 0 || deepest >= static_cast<int>(encode_rows::ages)) return std::nullopt;
@@ -267,15 +257,11 @@ std::optional<encode_rows> encoder_of(const std::vector<tx_state_model>& machine
   for (std::size_t r = 0; r < keys.size(); ++r) {
     const auto [t, q0, back] = keys[r];
     const std::uint64_t row = row_of(r, width);
-    const auto grow = [&](std::size_t cells) {
-      if (rows.next.size() < cells) {
-        rows.next.resize(cells, 0);
-        rows.base.resize(cells, 0);
-        rows.multiplier.resize(encode_rows::ages);
-        for (auto& m : rows.multiplier) m.resize(cells, 0);
-      }
-    };
-    grow(row + width);
+    // The rows are made in order, each one after the last.
+    rows.next.resize(row + width, 0);
+    rows.base.resize(row + width, 0);
+    rows.multiplier.resize(encode_rows::ages);
+    for (auto& m : rows.multiplier) m.resize(row + width, 0);
     if (machine[t].end_output) {
       std::uint64_t q = q0;
       step_sum sum;
@@ -304,7 +290,6 @@ std::optional<encode_rows> encoder_of(const std::vector<tx_state_model>& machine
       kept.resize(static_cast<std::size_t>(std::max(held[target], 0)));
       const auto next = row_of_key({target, q, kept});
       if (!next) return std::nullopt;
-      grow(row + width);
       rows.next[row + k] = *next;
       rows.base[row + k] = sum.base;
       for (std::size_t a = 0; a < encode_rows::ages; ++a) rows.multiplier[a][row + k] = sum.multiplier[a];

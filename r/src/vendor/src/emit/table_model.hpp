@@ -61,13 +61,10 @@ struct decode_pieces {
   std::vector<std::uint64_t> target;    // the state after it
 };
 
-// The canonicalising machine: output[cell] indexes an output, whose units
-// are units[begin[o]] to units[begin[o + 1] - 1]; the end column holds the
-// end output. Output 0 is empty. The walk reads each cell's units directly:
-// units[first_unit[cell]] to units[end_unit[cell] - 1].
+// The canonicalising machine: a cell writes units[first_unit[cell]] to
+// units[end_unit[cell] - 1], and the end column what ending there writes.
+// Equal outputs share their units.
 struct canonical_rows : walk_rows {
-  std::vector<std::uint64_t> output;
-  std::vector<std::uint64_t> begin;
   std::vector<std::uint64_t> first_unit;
   std::vector<std::uint64_t> end_unit;
   std::vector<std::int64_t> units;

@@ -26,7 +26,7 @@ table_listing listing(std::string word, std::string comment, std::vector<std::ui
   t.values = std::move(values);
   t.per_line = per_line;
   t.running = running;
-  t.bits = bits_for(t.values.empty() ? 0 : *std::max_element(t.values.begin(), t.values.end()));
+  t.bits = bits_for(*std::max_element(t.values.begin(), t.values.end()));
   return t;
 }
 
