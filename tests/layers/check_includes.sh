@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source under src/ includes a header from its own layer's
 # sideways neighbour or from a layer above it. The layers, lowest first:
-# foundation, front_end, acceptor, canonical, compile, then relations and
-# emit side by side, then api, the public surface. Anything outside src/
+# foundation, front_end, acceptor, canonical, compile, then relations,
+# emit and infer side by side, then api, the public surface. Anything outside src/
 # (the tool, the R layer, the web module) sits above all of them.
 set -euo pipefail
 src="${1:-$(dirname "$0")/../../src}"
@@ -10,7 +10,7 @@ src="${1:-$(dirname "$0")/../../src}"
 level() {
   case "$1" in
     foundation) echo 0 ;; front_end) echo 1 ;; acceptor) echo 2 ;; canonical) echo 3 ;;
-    compile) echo 4 ;; relations | emit) echo 5 ;; api) echo 6 ;;
+    compile) echo 4 ;; relations | emit | infer) echo 5 ;; api) echo 6 ;;
     *) echo "" ;;
   esac
 }
