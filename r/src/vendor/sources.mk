@@ -12,6 +12,7 @@ ZARN_CORE_OBJECTS = \
   vendor/src/api/c_interface.o \
   vendor/src/api/diagnostic_report.o \
   vendor/src/api/zarn.o \
+  vendor/src/api/zarn_inferrer.o \
   vendor/src/api/zarn_sampler.o \
   vendor/src/canonical/dense_encoder.o \
   vendor/src/canonical/dense_tx_machine.o \
@@ -50,6 +51,7 @@ ZARN_CORE_OBJECTS = \
   vendor/src/front_end/parser.o \
   vendor/src/front_end/tree_walker.o \
   vendor/src/front_end/well_formedness.o \
+  vendor/src/infer/column_inferrer.o \
   vendor/src/relations/rank_agreement.o \
   vendor/src/relations/relations.o \
   vendor/src/relations/value_agreement.o

@@ -101,6 +101,41 @@ ZARN_API char* zarn_emit_with_layout(const zarn* z, int language, const char* na
                                      const char* margin, const char* newline, const char* indent, int layout,
                                      size_t* length);
 
+/* Inference of a pattern from a column of example texts (repeats allowed,
+ * in any order; the result never depends on the order). */
+typedef struct zarn_infer_options {
+  double max_outliers; /* the largest share of the texts left out, 0 to 1 (default 0.01) */
+  bool unify;          /* false: accept only the spellings seen (default true) */
+} zarn_infer_options;
+
+typedef struct zarn_outlier {
+  const char* text; /* NUL-terminated; length bytes before the NUL */
+  size_t length;
+  uint64_t count; /* how often the column holds it */
+} zarn_outlier;
+
+typedef struct zarn_inference {
+  const char* pattern; /* NUL-terminated, compiles with zarn_parse */
+  size_t pattern_length;
+  uint64_t texts;    /* texts read, repeats counted */
+  uint64_t distinct; /* distinct texts read */
+  uint64_t accepted; /* texts read (repeats counted) that the pattern accepts */
+  const zarn_outlier* outliers; /* the texts left out, most frequent first, ties in byte order */
+  size_t outlier_count;
+} zarn_inference;
+
+/* Fills *options with the defaults. */
+ZARN_API void zarn_infer_options_init(zarn_infer_options* options);
+/* Infers the pattern of count texts; lengths[i] is the length of texts[i],
+ * or lengths is null and every text is NUL-terminated. A null options means
+ * the defaults. Returns a new result (release it, with everything it points
+ * to, with zarn_inference_free), or null when there is nothing to infer from
+ * (no texts, or only texts that no pattern can hold), when max_outliers is
+ * not within 0 to 1, or when memory runs out. */
+ZARN_API zarn_inference* zarn_infer(const char* const* texts, const size_t* lengths, size_t count,
+                                   const zarn_infer_options* options);
+ZARN_API void zarn_inference_free(zarn_inference* inference);
+
 ZARN_API void zarn_string_free(char* s);
 ZARN_API const char* zarn_version(void);  /* "0.15.0" */
 ZARN_API int zarn_default_budget(void);   /* 200000 */

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velto {
@@ -237,5 +238,52 @@ class zarn_sampler {
   zarn pattern_;
   std::mt19937_64 generator_;
 };
+
+// Inference: the pattern of a column, from its examples.
+//
+// From texts (repeats allowed, in any order) a pattern that accepts the
+// column's valid values, generalises positions to classes, sets, counts and
+// decimal ranges, unifies spellings that differ only by a separator or by
+// case (canonical forms are the majority's spelling) and leaves out rare
+// junk as outliers. The result always compiles, and it depends only on the
+// texts and their counts, never on their order.
+struct infer_options {
+  double max_outliers = 0.01;  // the largest share of the texts (repeats counted) left out, 0 to 1
+  bool unify = true;           // false: accept only the spellings seen, without unification
+};
+
+struct inferred_outlier {
+  std::string text;
+  std::uint64_t count = 0;  // how often the column holds it
+};
+
+struct inference {
+  std::string pattern;          // compiles; accepts every text read that is not an outlier
+  std::uint64_t texts = 0;      // texts read, repeats counted
+  std::uint64_t distinct = 0;   // distinct texts read
+  std::uint64_t accepted = 0;   // texts read (repeats counted) that the pattern accepts
+  std::vector<inferred_outlier> outliers;  // the texts left out: most frequent first, ties in byte order
+};
+
+// Gathers a column's texts, keeping one count per distinct text (so memory
+// grows with the distinct texts, not the column), and infers its pattern.
+class zarn_inferrer {
+ public:
+  void add(std::string_view text, std::uint64_t count = 1);
+  std::uint64_t texts() const noexcept { return texts_; }
+  std::uint64_t distinct() const noexcept { return counts_.size(); }
+  // Empty when there is nothing to infer from: no texts, or only texts that
+  // no pattern can hold (bytes outside printable ASCII, over 1999 bytes).
+  // Throws std::invalid_argument when max_outliers is not within 0 to 1.
+  std::optional<inference> infer(const infer_options& options = {}) const;
+
+ private:
+  std::unordered_map<std::string, std::uint64_t> counts_;
+  std::uint64_t texts_ = 0;
+};
+
+// One call for a whole column: zarn_inferrer::add for each text, then infer.
+std::optional<inference> infer(const std::vector<std::string_view>& texts, const infer_options& options = {});
+std::optional<inference> infer(const std::vector<std::string>& texts, const infer_options& options = {});
 
 }  // namespace velto

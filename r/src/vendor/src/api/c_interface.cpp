@@ -6,6 +6,7 @@
 #include <velto/zarn.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -32,6 +33,36 @@ bool with_terminator(char* buffer, std::size_t capacity, Produce produce) noexce
   if (!produce(buffer, capacity - 1, length)) return false;
   buffer[length] = '\0';
   return true;
+}
+
+// A NUL-terminated copy owned by a C result.
+char* copy_text(std::string_view text) {
+  auto* copy = new char[text.size() + 1];
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return copy;
+}
+
+// An inference as the C result; every allocation is released by
+// zarn_inference_free, also when a later one fails here.
+struct inference_deleter {
+  void operator()(zarn_inference* inference) const noexcept { zarn_inference_free(inference); }
+};
+
+std::unique_ptr<zarn_inference, inference_deleter> to_c(velto::inference found) {
+  std::unique_ptr<zarn_inference, inference_deleter> result(new zarn_inference{});
+  result->pattern = copy_text(found.pattern);
+  result->pattern_length = found.pattern.size();
+  result->texts = found.texts;
+  result->distinct = found.distinct;
+  result->accepted = found.accepted;
+  auto* outliers = new zarn_outlier[found.outliers.size()]{};
+  result->outliers = outliers;
+  for (const auto& outlier : found.outliers) {
+    outliers[result->outlier_count] = {copy_text(outlier.text), outlier.text.size(), outlier.count};
+    ++result->outlier_count;
+  }
+  return result;
 }
 
 }  // namespace
@@ -155,6 +186,43 @@ char* zarn_emit_with_layout(const zarn* z, int language, const char* name, int v
   } catch (...) {
     return nullptr;
   }
+}
+
+void zarn_infer_options_init(zarn_infer_options* options) {
+  if (options == nullptr) return;
+  options->max_outliers = 0.01;
+  options->unify = true;
+}
+
+zarn_inference* zarn_infer(const char* const* texts, const size_t* lengths, size_t count,
+                           const zarn_infer_options* options) {
+  if (texts == nullptr && count > 0) return nullptr;
+  try {
+    velto::infer_options chosen;
+    if (options != nullptr) {
+      if (!(options->max_outliers >= 0.0 && options->max_outliers <= 1.0)) return nullptr;
+      chosen.max_outliers = options->max_outliers;
+      chosen.unify = options->unify;
+    }
+    velto::zarn_inferrer inferrer;
+    for (size_t i = 0; i < count; ++i) {
+      const char* text = texts[i] == nullptr ? "" : texts[i];
+      inferrer.add(lengths == nullptr ? std::string_view(text) : view(texts[i], lengths[i]));
+    }
+    auto found = inferrer.infer(chosen);
+    if (!found) return nullptr;
+    return to_c(std::move(*found)).release();
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+void zarn_inference_free(zarn_inference* inference) {
+  if (inference == nullptr) return;
+  for (size_t i = 0; i < inference->outlier_count; ++i) delete[] inference->outliers[i].text;
+  delete[] inference->outliers;
+  delete[] inference->pattern;
+  delete inference;
 }
 
 void zarn_string_free(char* s) { delete[] s; }
