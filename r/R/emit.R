@@ -36,8 +36,12 @@ zarn_emit <- function(zarn, language = c("c", "cpp", "csharp", "javascript"), na
     value_type <- smallest_value_type(.Call(`_zarn_cpp_zarn_max_encoded_value_text`, pointer))
   }
   value_type <- match.arg(value_type, names(value_type_capacities))
-  .Call(`_zarn_cpp_zarn_emit`, pointer, codes[[language]], name, match(value_type, names(value_type_capacities)) - 1L,
-        margin, newline, indent, match(layout, c("switch", "tables")) - 1L)
+  value_code <- match(value_type, names(value_type_capacities)) - 1L
+  if (layout == "switch") {
+    return(.Call(`_zarn_cpp_zarn_emit`, pointer, codes[[language]], name, value_code, margin, newline, indent))
+  }
+  .Call(`_zarn_cpp_zarn_emit_with_layout`, pointer, codes[[language]], name, value_code, margin, newline, indent,
+        match(layout, c("switch", "tables")) - 1L)
 }
 
 value_type_capacities <- c(

@@ -32,9 +32,14 @@ zarn_parse <- function(pattern) {
   }
   result <- .Call(`_zarn_cpp_zarn_parse`, pattern)
   if (is.null(result$pointer)) stop(zarn_format_error(result, pattern))
+  new_zarn(pattern, result$pointer)
+}
+
+# A zarn: its pattern and the handle compiled from it.
+new_zarn <- function(pattern, pointer) {
   z <- new.env(parent = emptyenv())
   z$pattern <- pattern
-  z$pointer <- result$pointer
+  z$pointer <- pointer
   class(z) <- "zarn"
   z
 }
@@ -114,7 +119,8 @@ format.zarn <- function(x, ...) {
   c(
     paste0("<zarn> ", x$pattern),
     paste0("  maximum encoded value: ", .Call(`_zarn_cpp_zarn_max_encoded_value_text`, pointer)),
-    paste0("  maximum length: ", .Call(`_zarn_cpp_zarn_max_length`, pointer))
+    paste0("  maximum length: ", .Call(`_zarn_cpp_zarn_max_length`, pointer)),
+    if (!is.null(attr(x, "texts"))) format_inference(x)
   )
 }
 

@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <cpp11/doubles.hpp>
@@ -371,7 +373,13 @@ double cpp_zarn_first_divergent_value(SEXP a, SEXP b) {
 }
 
 std::string cpp_zarn_emit(SEXP zarn, int language, std::string name, int value_type, std::string margin,
-                          std::string newline, std::string indent, int layout) {
+                          std::string newline, std::string indent) {
+  return cpp_zarn_emit_with_layout(zarn, language, std::move(name), value_type, std::move(margin),
+                                   std::move(newline), std::move(indent), 0);
+}
+
+std::string cpp_zarn_emit_with_layout(SEXP zarn, int language, std::string name, int value_type, std::string margin,
+                                      std::string newline, std::string indent, int layout) {
   const auto& z = look_up_handle(zarn);
   // Codes are kept to their low eight bits; wider codes, NA among them,
   // would otherwise alias a valid one.
@@ -383,6 +391,69 @@ std::string cpp_zarn_emit(SEXP zarn, int language, std::string name, int value_t
   return z.emit(static_cast<velto::output_language>(static_cast<std::uint8_t>(language)), name,
                 static_cast<velto::zarn_value_type>(static_cast<std::uint8_t>(value_type)), margin, newline, indent,
                 static_cast<velto::emit_layout>(static_cast<std::uint8_t>(layout)));
+}
+
+cpp11::sexp cpp_zarn_infer(cpp11::r_vector<cpp11::r_string> x, double max_outliers, SEXP unify) {
+  using namespace cpp11::literals;
+  if (TYPEOF(unify) != LGLSXP || Rf_xlength(unify) != 1 || LOGICAL_ELT(unify, 0) == NA_LOGICAL)
+    throw std::invalid_argument("unify must be TRUE or FALSE.");
+  velto::infer_options options;
+  options.max_outliers = max_outliers;
+  options.unify = LOGICAL_ELT(unify, 0) == 1;
+
+  // Equal strings of one session are mostly one CHARSXP, so the column is
+  // counted by string first and each distinct string handed over once, in
+  // the order of its first element. An outlier is reported with the first
+  // of its strings, so its encoding stays the input's.
+  const R_xlen_t n = Rf_xlength(x);
+  const SEXP* in = elements_of(x);
+  std::unordered_map<SEXP, std::size_t> index_of;
+  std::vector<std::pair<SEXP, std::uint64_t>> strings;
+  std::uint64_t missing = 0;
+  for (R_xlen_t i = 0; i < n; ++i) {
+    const SEXP element = in[i];
+    if (element == NA_STRING) {
+      ++missing;
+      continue;
+    }
+    const auto [at, added] = index_of.try_emplace(element, strings.size());
+    if (added) strings.emplace_back(element, 0);
+    ++strings[at->second].second;
+  }
+  velto::zarn_inferrer inferrer;
+  std::unordered_map<std::string_view, SEXP> first_string;
+  for (const auto& [element, count] : strings) {
+    inferrer.add(bytes_of(element), count);
+    first_string.try_emplace(bytes_of(element), element);
+  }
+
+  const std::optional<velto::inference> found = inferrer.infer(options);
+  if (!found) return R_NilValue;
+  velto::zarn_error error;
+  const auto compiled = zarn::try_parse(found->pattern, &error);
+  if (!compiled)
+    throw std::runtime_error("The inferred pattern does not compile: " +
+                             std::string(velto::zarn_format_error(error).what()));
+
+  const auto outliers = static_cast<R_xlen_t>(found->outliers.size());
+  cpp11::writable::strings outlier_texts(outliers);
+  cpp11::writable::doubles outlier_counts(outliers);
+  SEXP texts = outlier_texts;
+  for (R_xlen_t i = 0; i < outliers; ++i) {
+    const velto::inferred_outlier& outlier = found->outliers[static_cast<std::size_t>(i)];
+    const auto seen = first_string.find(outlier.text);
+    if (seen != first_string.end()) {
+      SET_STRING_ELT(texts, i, seen->second);
+    } else {
+      SET_STRING_ELT(texts, i, cpp11::safe[new_string](outlier.text.data(), outlier.text.size()));
+    }
+    outlier_counts[i] = static_cast<double>(outlier.count);
+  }
+  return cpp11::writable::list(
+      {"pattern"_nm = found->pattern, "pointer"_nm = velto::detail::make_handle(*compiled),
+       "texts"_nm = static_cast<double>(found->texts), "distinct"_nm = static_cast<double>(found->distinct),
+       "accepted"_nm = static_cast<double>(found->accepted), "missing"_nm = static_cast<double>(missing),
+       "outliers"_nm = cpp11::writable::list({"text"_nm = outlier_texts, "count"_nm = outlier_counts})});
 }
 
 double cpp_zarn_max_encoded_value(SEXP zarn) {

@@ -24,8 +24,19 @@ cpp11::sexp cpp_zarn_check_values(SEXP zarn, SEXP values, std::string name);
 // when the encodings stay undecided within `budget` (below 1: the default).
 cpp11::sexp cpp_zarn_compare(SEXP a, SEXP b, int budget);
 double cpp_zarn_first_divergent_value(SEXP a, SEXP b);
+// Generated code in the switch layout, and in the layout given by its code.
 std::string cpp_zarn_emit(SEXP zarn, int language, std::string name, int value_type, std::string margin,
-                          std::string newline, std::string indent, int layout);
+                          std::string newline, std::string indent);
+std::string cpp_zarn_emit_with_layout(SEXP zarn, int language, std::string name, int value_type, std::string margin,
+                                      std::string newline, std::string indent, int layout);
+
+// Infers the pattern of the texts of `x`; NA elements are not read. NULL when
+// there is nothing to infer from; otherwise a list holding `pattern`,
+// `pointer` (the handle of the compiled pattern), the counts `texts`,
+// `distinct`, `accepted` and `missing` (the NA elements) as doubles, and
+// `outliers`, a list of `text` (the input's own strings) and `count`, most
+// frequent first.
+cpp11::sexp cpp_zarn_infer(cpp11::r_vector<cpp11::r_string> x, double max_outliers, SEXP unify);
 
 double cpp_zarn_max_encoded_value(SEXP zarn);
 std::string cpp_zarn_max_encoded_value_text(SEXP zarn);

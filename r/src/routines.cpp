@@ -59,9 +59,21 @@ extern "C" SEXP _zarn_cpp_zarn_default_budget() {
   END_CPP11
 }
 
-extern "C" SEXP _zarn_cpp_zarn_emit(SEXP zarn, SEXP language, SEXP name, SEXP value_type, SEXP margin, SEXP newline, SEXP indent, SEXP layout) {
+extern "C" SEXP _zarn_cpp_zarn_emit(SEXP zarn, SEXP language, SEXP name, SEXP value_type, SEXP margin, SEXP newline, SEXP indent) {
   BEGIN_CPP11
   return cpp11::as_sexp(cpp_zarn_emit(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
+                                        cpp11::as_cpp<cpp11::decay_t<int>>(language),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(name),
+                                        cpp11::as_cpp<cpp11::decay_t<int>>(value_type),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(margin),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(newline),
+                                        cpp11::as_cpp<cpp11::decay_t<std::string>>(indent)));
+  END_CPP11
+}
+
+extern "C" SEXP _zarn_cpp_zarn_emit_with_layout(SEXP zarn, SEXP language, SEXP name, SEXP value_type, SEXP margin, SEXP newline, SEXP indent, SEXP layout) {
+  BEGIN_CPP11
+  return cpp11::as_sexp(cpp_zarn_emit_with_layout(cpp11::as_cpp<cpp11::decay_t<SEXP>>(zarn),
                                         cpp11::as_cpp<cpp11::decay_t<int>>(language),
                                         cpp11::as_cpp<cpp11::decay_t<std::string>>(name),
                                         cpp11::as_cpp<cpp11::decay_t<int>>(value_type),
@@ -83,6 +95,14 @@ extern "C" SEXP _zarn_cpp_zarn_first_divergent_value(SEXP a, SEXP b) {
   BEGIN_CPP11
   return cpp11::as_sexp(cpp_zarn_first_divergent_value(cpp11::as_cpp<cpp11::decay_t<SEXP>>(a),
                                         cpp11::as_cpp<cpp11::decay_t<SEXP>>(b)));
+  END_CPP11
+}
+
+extern "C" SEXP _zarn_cpp_zarn_infer(SEXP x, SEXP max_outliers, SEXP unify) {
+  BEGIN_CPP11
+  return cpp11::as_sexp(cpp_zarn_infer(cpp11::as_cpp<cpp11::decay_t<cpp11::r_vector<cpp11::r_string>>>(x),
+                                        cpp11::as_cpp<cpp11::decay_t<double>>(max_outliers),
+                                        cpp11::as_cpp<cpp11::decay_t<SEXP>>(unify)));
   END_CPP11
 }
 
@@ -139,9 +159,11 @@ static const R_CallMethodDef call_entries[] = {
     {"_zarn_cpp_zarn_compare", (DL_FUNC)&_zarn_cpp_zarn_compare, 3},
     {"_zarn_cpp_zarn_decode", (DL_FUNC)&_zarn_cpp_zarn_decode, 3},
     {"_zarn_cpp_zarn_default_budget", (DL_FUNC)&_zarn_cpp_zarn_default_budget, 0},
-    {"_zarn_cpp_zarn_emit", (DL_FUNC)&_zarn_cpp_zarn_emit, 8},
+    {"_zarn_cpp_zarn_emit", (DL_FUNC)&_zarn_cpp_zarn_emit, 7},
+    {"_zarn_cpp_zarn_emit_with_layout", (DL_FUNC)&_zarn_cpp_zarn_emit_with_layout, 8},
     {"_zarn_cpp_zarn_encode", (DL_FUNC)&_zarn_cpp_zarn_encode, 2},
     {"_zarn_cpp_zarn_first_divergent_value", (DL_FUNC)&_zarn_cpp_zarn_first_divergent_value, 2},
+    {"_zarn_cpp_zarn_infer", (DL_FUNC)&_zarn_cpp_zarn_infer, 3},
     {"_zarn_cpp_zarn_max_encoded_value", (DL_FUNC)&_zarn_cpp_zarn_max_encoded_value, 1},
     {"_zarn_cpp_zarn_max_encoded_value_text", (DL_FUNC)&_zarn_cpp_zarn_max_encoded_value_text, 1},
     {"_zarn_cpp_zarn_max_length", (DL_FUNC)&_zarn_cpp_zarn_max_length, 1},
