@@ -224,17 +224,21 @@ test_that("first divergent values and comparisons through the routines", {
 
 test_that("code generation refuses codes outside the enumerations", {
   z <- handle("\\A")
-  expect_match(call_routine("emit", z, 2L, "grid", 1L, "", "\n", "  ", 0L), "grid")
-  expect_error(call_routine("emit", z, 4L, "x", 1L, "", "\n", "  ", 0L), "^The language is not an output language\\.$")
-  expect_error(call_routine("emit", z, NA_integer_, "x", 1L, "", "\n", "  ", 0L),
-               "^The language is not an output language\\.$")
-  expect_error(call_routine("emit", z, 258L, "x", 1L, "", "\n", "  ", 0L), "^The language is not an output language\\.$")
-  expect_error(call_routine("emit", z, 2L, "x", 8L, "", "\n", "  ", 0L),
-               "^The value type is not one of the zarn value types\\.$")
-  expect_error(call_routine("emit", z, 2L, "x", NA_integer_, "", "\n", "  ", 0L),
-               "^The value type is not one of the zarn value types\\.$")
-  expect_error(call_routine("emit", z, 2L, "x", 1L, "", "\n", "  ", 2L),
-               "^The layout is not one of the layouts of generated code\\.$")
-  expect_error(call_routine("emit", z, 2L, "x", 1L, "", "\n", "  ", NA_integer_),
-               "^The layout is not one of the layouts of generated code\\.$")
+  # Both routines, the one of the switch layout and the one taking a layout.
+  emitters <- list(
+    emit = function(language, value_type) call_routine("emit", z, language, "x", value_type, "", "\n", "  "),
+    emit_with_layout = function(language, value_type) {
+      call_routine("emit_with_layout", z, language, "x", value_type, "", "\n", "  ", 0L)
+    }
+  )
+  for (name in names(emitters)) {
+    emit <- emitters[[name]]
+    expect_match(emit(2L, 1L), "x_accepts", label = name)
+    for (language in list(4L, NA_integer_, 258L, -1L)) {
+      expect_error(emit(language, 1L), "^The language is not an output language\\.$", label = name)
+    }
+    for (value_type in list(8L, NA_integer_, 257L)) {
+      expect_error(emit(2L, value_type), "^The value type is not one of the zarn value types\\.$", label = name)
+    }
+  }
 })
