@@ -151,6 +151,7 @@ int main(void) {
       CHECK(nul != NULL && nul->count == 1);
       CHECK(find_outlier(found, "\xC3\x84", 2) != NULL);
     }
+    zarn_inference_free(found);
     /* NUL-terminated, "A\0B" is "A". */
     again = zarn_infer(texts, NULL, 8, &options);
     check_inference(again, texts, NULL, 8);
