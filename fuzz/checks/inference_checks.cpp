@@ -77,7 +77,8 @@ void check_result(report& r, const inference& found, const column& col, double m
     const auto named = [&] { return "outlier " + shown(outlier.text.substr(0, 100)); };
     const auto in_column = col.counts.find(outlier.text);
     if (!r.expect(in_column != col.counts.end(), [&] { return named() + " is not in the column"; })) return;
-    r.expect(outlier.count == in_column->second, [&] { return named() + " has count " + std::to_string(outlier.count); });
+    r.expect(outlier.count == in_column->second,
+             [&] { return named() + " has count " + std::to_string(outlier.count); });
     r.expect(outliers.emplace(in_column->first, outlier.count).second, [&] { return named() + " is listed twice"; });
     r.expect(!compiled->accepts(outlier.text), [&] { return named() + " is accepted"; });
     if (i > 0) {

@@ -90,10 +90,9 @@ class json_reader {
       } else if (e == 'u' && at_ + 4 <= text_.size()) {
         unsigned code = 0;
         for (int k = 0; k < 4; ++k) {
-          const char h = text_[at_++];
-          const int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
-          if (digit < 0) return std::nullopt;
-          code = code * 16 + static_cast<unsigned>(digit);
+          const std::size_t digit = std::string_view("0123456789ABCDEF0123456789abcdef").find(text_[at_++]);
+          if (digit == std::string_view::npos) return std::nullopt;
+          code = code * 16 + static_cast<unsigned>(digit % 16);
         }
         if (code > 0xFF) return std::nullopt;
         out.push_back(static_cast<char>(code));
