@@ -401,6 +401,21 @@ TEST(CliInfer, AMegabyteLineIsLeftOut) {
                           [&](const inferred_outlier& outlier) { return outlier.text == huge; }));
 }
 
+TEST(CliInfer, ALongColumnOfRepeatsIsCounted) {
+  std::string column;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 300000; ++k) {
+    lines.push_back("Z" + std::to_string(k * 7 % 30));
+    column += lines.back() + "\n";
+  }
+  const tool_result result = run_tool({"infer", "--json"}, column);
+  EXPECT_EQ(result.status, 0);
+  const inference found = parse_inference(result.out);
+  EXPECT_EQ(found.texts, 300000u);
+  EXPECT_EQ(found.distinct, 30u);
+  expect_covers(found, lines);
+}
+
 TEST(CliInfer, ASingleTextIsInferred) {
   for (const std::string stream : {"X7\n", "X7", "\n"}) {
     const tool_result result = run_tool({"infer", "--json"}, stream);
