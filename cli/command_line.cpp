@@ -10,6 +10,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "command_status.hpp"
 #include "compare_command.hpp"
 #include "emit_command.hpp"
+#include "infer_command.hpp"
 #include "standard_command.hpp"
 #include "test_data_commands.hpp"
 #include "text_commands.hpp"
@@ -195,6 +197,16 @@ struct compare_subcommand {
   }
 };
 
+// A share of an option: a decimal number from 0 to 1, such as 0.01 or 1e-3.
+double option_fraction(const std::string& text, const char* option) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, value);
+  if (text.empty() || status != std::errc() || stop != end || !std::isfinite(value) || value < 0 || value > 1)
+    throw usage_error(std::string(option) + " takes a share from 0 to 1, such as 0.01, not '" + text + "'.");
+  return value;
+}
+
 int usage_failure(const std::string& message, const CLI::App* command) {
   const std::string name = command != nullptr ? "zarn " + command->get_name() : "zarn";
   std::cerr << "zarn: " << message.substr(0, message.find('\n')) << "\nRun '" << name << " --help' for usage.\n";
@@ -206,13 +218,14 @@ int usage_failure(const std::string& message, const CLI::App* command) {
 int run_command_line(int argc, char** argv) {
   CLI::App tool{"Compiles zarn patterns, finite patterns for identifiers, codes and postcodes,\n"
                 "and uses them to accept, encode, decode and canonicalise texts, to compare\n"
-                "patterns and to write test data.",
+                "patterns and to write test data; infers the pattern of a column of texts.",
                 "zarn"};
   tool.set_version_flag("--version", std::string(zarn_version()));
   tool.require_subcommand(1);
   tool.footer(
-      "Exit status: 0 on success, 1 when a pattern (check) or an input is refused,\n"
-      "2 on bad arguments. 'zarn COMMAND --help' describes each command.");
+      "Exit status: 0 on success, 1 when a pattern (check) or an input is refused or\n"
+      "there is no text to infer from (infer), 2 on bad arguments.\n"
+      "'zarn COMMAND --help' describes each command.");
 
   CLI::App* check = tool.add_subcommand("check", "Check a pattern and describe what it accepts.");
   pattern_arguments check_pattern;
@@ -306,6 +319,40 @@ int run_command_line(int argc, char** argv) {
       "Exit status: 0 on success, 2 on bad arguments, a refused PATTERN, a refused\n"
       "name or value type or a failed write.");
 
+  CLI::App* infer = tool.add_subcommand("infer", "Infer the pattern of a column of texts, one text a line.");
+  std::string infer_file;
+  std::string infer_max_outliers = "0.01";
+  infer_settings infer_chosen;
+  CLI::Option* infer_file_option =
+      infer->add_option("FILE", infer_file, "Read the texts from this file (default standard input).")->type_name("");
+  infer->add_option("--max-outliers", infer_max_outliers,
+                    "The largest share of the lines that may be left out as outliers, 0 to 1 (default 0.01).")
+      ->type_name("FRACTION");
+  infer->add_flag("--no-unify", "Accept only the spellings seen: no separator or case unified.");
+  infer->add_flag("--json", infer_chosen.json, "Print the counts and the outliers with the pattern, as JSON.");
+  infer->footer(
+      "Reads one text a line from FILE, or from standard input without FILE or with '-':\n"
+      "a line feed ends each line and one carriage return before it is dropped, so files\n"
+      "with Windows line ends read alike; a last line without a line feed still counts,\n"
+      "and an empty line is an empty text. Repeats count; memory grows with the distinct\n"
+      "lines, not their number. The pattern does not depend on the lines' order.\n"
+      "Prints the inferred pattern alone on one line. It accepts every line but the\n"
+      "outliers, the rare lines left out: at most FRACTION of the lines, repeats counted,\n"
+      "besides the lines no pattern can hold, which are always left out.\n"
+      "With --json prints instead one JSON object on one line, with the keys\n"
+      "  pattern   the pattern, as a string;\n"
+      "  texts     the lines read;\n"
+      "  distinct  the different lines read;\n"
+      "  accepted  the lines (repeats counted) that the pattern accepts;\n"
+      "  outliers  the lines left out, most frequent first, ties in byte order, each an\n"
+      "            object with its text and its count: {\"text\": ..., \"count\": N}.\n"
+      "In its strings '\"' and '\\' are escaped and every byte outside printable ASCII is\n"
+      "written \\u00XX with the byte's value, so any bytes give valid JSON and the string's\n"
+      "code points, read as bytes (Latin-1), give the line back exactly.\n"
+      "Exit status: 0 when a pattern was inferred, 1 when the input holds no text to infer\n"
+      "from (no lines, or only lines no pattern can hold: bytes outside printable ASCII or\n"
+      "more than 1999 bytes), 2 on bad arguments, an unreadable FILE or failed output.");
+
   try {
     tool.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -326,6 +373,12 @@ int run_command_line(int argc, char** argv) {
       if (emit_value_type_option->count() > 0) emit_settings.value_type = emit_value_type;
       if (emit_output_option->count() > 0) emit_settings.output = emit_output;
       return run_emit(emit_pattern.source(), emit_settings);
+    }
+    if (chosen == infer) {
+      if (infer_file_option->count() > 0) infer_chosen.file = infer_file;
+      infer_chosen.max_outliers = option_fraction(infer_max_outliers, "--max-outliers");
+      infer_chosen.unify = infer->count("--no-unify") == 0;
+      return run_infer(infer_chosen);
     }
     for (auto& command : text_commands)
       if (chosen == command.app) return command.run();

@@ -26,6 +26,19 @@
 //                     Code generation, with arguments from the first bytes
 //                     of the texts, succeeds or gives exactly the
 //                     documented refusal, through the class and zarn_emit.
+//   check_infer       byte 0 chooses max_outliers: up to 200 a share of
+//                     200 (0 to 1), above it a value outside 0 to 1 that
+//                     must be refused. Byte 1 holds flags: bit 0 turns
+//                     unification off, bit 1 separates the texts by NUL
+//                     bytes instead of line feeds, bit 2 runs zarn_infer
+//                     too, bit 3 infers again from the distinct texts in
+//                     reverse order with their counts. The texts follow.
+//                     The result compiles, accepts every text but the
+//                     outliers and refuses them; the counts add up, the
+//                     outliers come most frequent first, ties in byte
+//                     order, and no more of the texts a pattern could hold
+//                     are left out than max_outliers allows. Nothing is
+//                     inferred only when no text fits in a pattern.
 //
 //   std::string broken = check_operations(bytes);
 //   if (!broken.empty()) { report(broken); }
@@ -39,11 +52,12 @@ namespace velto::detail {
 
 std::string check_parse(std::string_view input);
 std::string check_operations(std::string_view input);
+std::string check_infer(std::string_view input);
 
 // The ten standard patterns and a few more that unify text.
 const std::vector<std::string_view>& operation_seed_patterns();
 
-// Runs the check of the named target ("parse" or "operations").
+// Runs the check of the named target ("parse", "operations" or "infer").
 std::string check_fuzz_input(std::string_view target, std::string_view input);
 
 }  // namespace velto::detail

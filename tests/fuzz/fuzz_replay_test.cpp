@@ -46,7 +46,7 @@ TEST_P(fuzz_replay, SavedInputsKeepEveryInvariant) {
       EXPECT_EQ(check_fuzz_input(target, read_file(file)), "") << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(targets, fuzz_replay, testing::Values("parse", "operations"));
+INSTANTIATE_TEST_SUITE_P(targets, fuzz_replay, testing::Values("parse", "operations", "infer"));
 
 TEST(fuzz_checks, UnknownTargetIsReported) { EXPECT_NE(check_fuzz_input("nothing", ""), ""); }
 
