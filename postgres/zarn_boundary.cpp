@@ -52,9 +52,10 @@ class pattern_cache {
   pattern_cache() : slots_(ZARN_CACHE_SLOTS) {}
 
   // The compiled pattern, from `ref` when it is current, else looked up or
-  // compiled; `ref` then names its slot. The caller keeps the handle it
-  // gets, so an eviction during the call frees nothing in use.
-  zarn find(zarn_ref& ref, std::string_view pattern) {
+  // compiled; `ref` then names its slot. The reference stays valid until
+  // the next find, which may evict it: a caller that needs two patterns
+  // copies the first handle.
+  const zarn& find(zarn_ref& ref, std::string_view pattern) {
     const std::uint64_t now = ++clock_;
     if (ref.generation != 0 && ref.slot < slots_.size()) {
       slot& held = slots_[ref.slot];
@@ -148,7 +149,7 @@ pattern_cache& cache() {
   return *the_cache;
 }
 
-zarn find(zarn_ref* ref, zarn_text_view pattern) {
+const zarn& find(zarn_ref* ref, zarn_text_view pattern) {
   if (ref == nullptr) {
     zarn_ref scratch{0, 0};
     return cache().find(scratch, view(pattern));
@@ -261,7 +262,7 @@ zarn_status zarn_pg_canonical_text(zarn_ref* ref, zarn_text_view pattern, zarn_t
 zarn_status zarn_pg_encode_text(zarn_ref* ref, zarn_text_view pattern, zarn_text_view text, bool fits_bigint,
                              std::uint64_t* value, zarn_problem* problem) {
   return guarded(problem, [&] {
-    const zarn compiled = find(ref, pattern);
+    const zarn& compiled = find(ref, pattern);
     if (fits_bigint && compiled.max_encoded_value() > static_cast<std::uint64_t>(INT64_MAX))
       throw failure{ZARN_TOO_LARGE_FOR_BIGINT,
                     "zarn_encode: the pattern's maximum encoded value " +
@@ -275,7 +276,7 @@ zarn_status zarn_pg_encode_text(zarn_ref* ref, zarn_text_view pattern, zarn_text
 zarn_status zarn_pg_decode_value(zarn_ref* ref, zarn_text_view pattern, const char* value, char* buffer,
                               std::size_t* length, zarn_problem* problem) {
   return guarded(problem, [&] {
-    const zarn compiled = find(ref, pattern);
+    const zarn& compiled = find(ref, pattern);
     const std::uint64_t whole = whole_value(value, compiled.max_encoded_value());
     if (!compiled.try_decode(whole, buffer, ZARN_TEXT_CAPACITY, *length))
       throw failure{ZARN_INTERNAL, "zarn_decode: the value " + std::string(value) + " could not be decoded", {}, {}};
