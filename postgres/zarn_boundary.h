@@ -24,7 +24,7 @@ extern "C" {
 #endif
 
 #define ZARN_CACHE_SLOTS 64
-#define ZARN_CACHE_BYTES ((size_t) 64 * 1024 * 1024)
+#define ZARN_CACHE_BYTES ((size_t) 32 * 1024 * 1024)
 /* Canonical texts have at most 1999 characters. */
 #define ZARN_TEXT_CAPACITY 2000
 
