@@ -240,27 +240,20 @@ std::uint64_t whole_value(const char* text, std::uint64_t max) {
 
 extern "C" {
 
-void zarn_pg_problem_release(zarn_problem* problem) {
-  std::free(problem->message);
-  std::free(problem->detail);
-  std::free(problem->hint);
-  problem->message = problem->detail = problem->hint = nullptr;
-}
-
 zarn_status zarn_pg_accepts_text(zarn_ref* ref, zarn_text_view pattern, zarn_text_view text, bool* accepted,
-                              zarn_problem* problem) {
+                              zarn_problem* problem) noexcept {
   return guarded(problem, [&] { *accepted = find(ref, pattern).accepts(view(text)); });
 }
 
 zarn_status zarn_pg_canonical_text(zarn_ref* ref, zarn_text_view pattern, zarn_text_view text, char* buffer,
-                                std::size_t* length, bool* found, zarn_problem* problem) {
+                                std::size_t* length, bool* found, zarn_problem* problem) noexcept {
   return guarded(problem, [&] {
     *found = find(ref, pattern).try_canonical_form(view(text), buffer, ZARN_TEXT_CAPACITY, *length);
   });
 }
 
 zarn_status zarn_pg_encode_text(zarn_ref* ref, zarn_text_view pattern, zarn_text_view text, bool fits_bigint,
-                             std::uint64_t* value, zarn_problem* problem) {
+                             std::uint64_t* value, zarn_problem* problem) noexcept {
   return guarded(problem, [&] {
     const zarn& compiled = find(ref, pattern);
     if (fits_bigint && compiled.max_encoded_value() > static_cast<std::uint64_t>(INT64_MAX))
@@ -274,7 +267,7 @@ zarn_status zarn_pg_encode_text(zarn_ref* ref, zarn_text_view pattern, zarn_text
 }
 
 zarn_status zarn_pg_decode_value(zarn_ref* ref, zarn_text_view pattern, const char* value, char* buffer,
-                              std::size_t* length, zarn_problem* problem) {
+                              std::size_t* length, zarn_problem* problem) noexcept {
   return guarded(problem, [&] {
     const zarn& compiled = find(ref, pattern);
     const std::uint64_t whole = whole_value(value, compiled.max_encoded_value());
@@ -283,7 +276,7 @@ zarn_status zarn_pg_decode_value(zarn_ref* ref, zarn_text_view pattern, const ch
   });
 }
 
-zarn_status zarn_pg_check_pattern(zarn_text_view pattern, zarn_check_result* result, zarn_problem* problem) {
+zarn_status zarn_pg_check_pattern(zarn_text_view pattern, zarn_check_result* result, zarn_problem* problem) noexcept {
   return guarded(problem, [&] {
     *result = zarn_check_result{};
     velto::zarn_error error;
@@ -304,7 +297,7 @@ zarn_status zarn_pg_check_pattern(zarn_text_view pattern, zarn_check_result* res
 }
 
 zarn_status zarn_pg_compare_patterns(zarn_text_view left, zarn_text_view right, std::int32_t budget,
-                                  zarn_compare_result* result, zarn_problem* problem) {
+                                  zarn_compare_result* result, zarn_problem* problem) noexcept {
   return guarded(problem, [&] {
     if (budget < 0)
       throw failure{ZARN_BAD_ARGUMENT, "zarn_compare: the budget " + std::to_string(budget) + " is negative", {},
@@ -322,7 +315,7 @@ zarn_status zarn_pg_compare_patterns(zarn_text_view left, zarn_text_view right, 
 }
 
 zarn_status zarn_pg_standard_pattern(zarn_text_view id, zarn_text_view variant, zarn_text_view* pattern,
-                                  zarn_problem* problem) {
+                                  zarn_problem* problem) noexcept {
   return guarded(problem, [&] {
     const auto folded_equal = [](std::string_view a, std::string_view b) {
       if (a.size() != b.size()) return false;
@@ -350,11 +343,11 @@ zarn_status zarn_pg_standard_pattern(zarn_text_view id, zarn_text_view variant, 
   });
 }
 
-zarn_status zarn_pg_standard_rows(std::size_t* count, zarn_problem* problem) {
+zarn_status zarn_pg_standard_rows(std::size_t* count, zarn_problem* problem) noexcept {
   return guarded(problem, [&] { *count = zarn::all_standard_zarns().size(); });
 }
 
-void zarn_pg_standard_row_at(std::size_t index, zarn_standard_row* row) {
+void zarn_pg_standard_row_at(std::size_t index, zarn_standard_row* row) noexcept {
   // The table was built by zarn_pg_standard_rows, so this only reads it.
   const velto::standard_entry& entry = zarn::all_standard_zarns()[index];
   row->id = {entry.id.data(), entry.id.size()};

@@ -4,8 +4,8 @@
  * Every function here is implemented in C++ behind a catch-all: it never
  * throws, never calls into the server (so no error can longjmp across a C++
  * frame) and answers with plain values. A failure comes back as a status and
- * a zarn_problem whose texts the caller turns into an SQL error once the
- * C++ frames are gone, then releases with zarn_pg_problem_release.
+ * a zarn_problem whose malloc'd texts the caller turns into an SQL error
+ * (freeing them) once the C++ frames are gone.
  *
  * Compiled patterns live in a per-backend cache (an LRU of
  * ZARN_CACHE_SLOTS patterns under a memory cap) on the C++ heap, outside
@@ -20,7 +20,10 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+#define ZARN_PG_NOTHROW noexcept
 extern "C" {
+#else
+#define ZARN_PG_NOTHROW
 #endif
 
 #define ZARN_CACHE_SLOTS 64
@@ -89,36 +92,34 @@ typedef struct zarn_standard_row
 	zarn_text_view notes;
 } zarn_standard_row;
 
-void		zarn_pg_problem_release(zarn_problem *problem);
-
 zarn_status zarn_pg_accepts_text(zarn_ref *ref, zarn_text_view pattern, zarn_text_view text,
-							  bool *accepted, zarn_problem *problem);
+							  bool *accepted, zarn_problem *problem) ZARN_PG_NOTHROW;
 
 /* *found false for a refused text; buffer holds ZARN_TEXT_CAPACITY bytes. */
 zarn_status zarn_pg_canonical_text(zarn_ref *ref, zarn_text_view pattern, zarn_text_view text,
 								char *buffer, size_t *length, bool *found,
-								zarn_problem *problem);
+								zarn_problem *problem) ZARN_PG_NOTHROW;
 
 /* With fits_bigint, refuses a pattern whose maximum is above 2^63 - 1. */
 zarn_status zarn_pg_encode_text(zarn_ref *ref, zarn_text_view pattern, zarn_text_view text,
-							 bool fits_bigint, uint64_t *value, zarn_problem *problem);
+							 bool fits_bigint, uint64_t *value, zarn_problem *problem) ZARN_PG_NOTHROW;
 
 /* The value as decimal text (from a bigint or a numeric); buffer as above. */
 zarn_status zarn_pg_decode_value(zarn_ref *ref, zarn_text_view pattern, const char *value,
-							  char *buffer, size_t *length, zarn_problem *problem);
+							  char *buffer, size_t *length, zarn_problem *problem) ZARN_PG_NOTHROW;
 
 zarn_status zarn_pg_check_pattern(zarn_text_view pattern, zarn_check_result *result,
-							   zarn_problem *problem);
+							   zarn_problem *problem) ZARN_PG_NOTHROW;
 
 zarn_status zarn_pg_compare_patterns(zarn_text_view left, zarn_text_view right, int32_t budget,
-								  zarn_compare_result *result, zarn_problem *problem);
+								  zarn_compare_result *result, zarn_problem *problem) ZARN_PG_NOTHROW;
 
 zarn_status zarn_pg_standard_pattern(zarn_text_view id, zarn_text_view variant,
-								  zarn_text_view *pattern, zarn_problem *problem);
+								  zarn_text_view *pattern, zarn_problem *problem) ZARN_PG_NOTHROW;
 
-zarn_status zarn_pg_standard_rows(size_t *count, zarn_problem *problem);
+zarn_status zarn_pg_standard_rows(size_t *count, zarn_problem *problem) ZARN_PG_NOTHROW;
 /* Row `index` (below the count): views of static text. */
-void		zarn_pg_standard_row_at(size_t index, zarn_standard_row *row);
+void		zarn_pg_standard_row_at(size_t index, zarn_standard_row *row) ZARN_PG_NOTHROW;
 
 #ifdef __cplusplus
 }
