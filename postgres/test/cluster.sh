@@ -1,4 +1,5 @@
-# Sourced: a throwaway PostgreSQL cluster for the tests and the benchmark.
+# Sourced: a throwaway PostgreSQL cluster for the tests and the benchmark,
+# of the server that $PG_CONFIG (default pg_config) names.
 #
 #   cluster_start PORT   initdb in a fresh temporary folder owned by the
 #                        postgres user (the server refuses to run as root),
@@ -11,7 +12,7 @@
 # The folder is readable by the postgres user, so files the tests hand to
 # the server (COPY FROM) go into "$cluster_dir/files".
 
-pg_bin=$(pg_config --bindir)
+pg_bin=$("${PG_CONFIG:-pg_config}" --bindir)
 cluster_dir=""
 
 as_postgres() {  # command...: run as the postgres user, or as is when already
