@@ -36,7 +36,7 @@ CREATE FUNCTION zarn_standard_patterns(
     OUT id text, OUT name text, OUT variant text, OUT pattern text, OUT notes text)
 RETURNS SETOF record
 AS 'MODULE_PATHNAME', 'sql_zarn_standard_patterns'
-LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE ROWS 40;
+LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE ROWS 10;
 
 CREATE FUNCTION zarn_check(pattern text,
     OUT valid boolean, OUT code text, OUT message text, OUT byte_offset integer,

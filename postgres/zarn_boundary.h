@@ -10,7 +10,9 @@
  * Compiled patterns live in a per-backend cache (an LRU of
  * ZARN_CACHE_SLOTS patterns under a memory cap) on the C++ heap, outside
  * every memory context. A caller remembers a zarn_ref for the pattern it
- * last used, so that repeated calls with one pattern skip the lookup.
+ * last used, so that repeated calls with one pattern skip the lookup; it
+ * must reset the ref (generation 0) whenever it passes another pattern, as
+ * a current ref is trusted without comparing the pattern.
  */
 #ifndef ZARN_BOUNDARY_H
 #define ZARN_BOUNDARY_H
