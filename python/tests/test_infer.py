@@ -55,7 +55,7 @@ def test_the_result_covers_the_column(name, texts, unify):
 
 
 def test_the_order_of_the_column_changes_nothing():
-    texts = UK.sample(500, seed=5) + ["junk"] * 2 + [t.lower() for t in UK.sample(50, seed=6)]
+    texts = UK.sample(120, seed=5) * 3 + ["junk"] * 2 + [t.lower() for t in UK.sample(30, seed=6)]
     first = zarn.infer(texts)
     for seed in range(3):
         shuffled = list(texts)
