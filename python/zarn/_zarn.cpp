@@ -60,67 +60,98 @@ bool is_missing(PyObject* o) {
                        ", not str or bytes");
 }
 
-// The texts of a column, gathered while the GIL is held; the views stay
-// valid while this lives, since it keeps a reference to every element it
-// reads in place (so another thread that changes the column meanwhile frees
-// nothing that is read).
-class column_texts {
+// A column read a chunk at a time. A chunk's texts are gathered while the
+// GIL is held, the engine runs over them with the GIL released, and their
+// answers are delivered with it held again, while the elements are still in
+// the cache. Each element read in place is held by a reference until its
+// chunk is done, so another thread that changes the column meanwhile frees
+// nothing that is read.
+class column_reader {
  public:
+  static constexpr std::size_t chunk = 2048;
+
   // With `keep_utf8`, a str outside ASCII is read as its UTF-8 bytes
   // (inference counts it as an outlier) instead of being absent.
-  column_texts(const py::handle& column, bool keep_utf8) : keep_utf8_(keep_utf8) {
-    if (PyList_Check(column.ptr()) || PyTuple_Check(column.ptr())) {
-      const py::tuple items = py::reinterpret_steal<py::tuple>(PySequence_Tuple(column.ptr()));
-      if (!items) throw py::error_already_set();
-      const std::size_t n = items.size();
-      views_.resize(n);
-      objects_.resize(n, nullptr);
-      for (std::size_t i = 0; i < n; ++i) add_object(i, PyTuple_GET_ITEM(items.ptr(), i));
-      kept_ = items;
+  column_reader(const py::handle& column, bool keep_utf8) : keep_utf8_(keep_utf8) {
+    PyObject* c = column.ptr();
+    if (PyList_Check(c) || PyTuple_Check(c)) {
+      column_ = py::reinterpret_borrow<py::object>(column);
+      size_ = static_cast<std::size_t>(Py_SIZE(c));
+      source_ = PyList_Check(c) ? source::list : source::tuple;
       return;
     }
     if (!py::isinstance<py::array>(column)) throw py::type_error("a column is a list, a tuple or a NumPy array");
     py::array array = py::reinterpret_borrow<py::array>(column);
     if (array.ndim() != 1) throw py::value_error("a column has one dimension, not " + std::to_string(array.ndim()));
-    const std::size_t n = static_cast<std::size_t>(array.shape(0));
-    views_.resize(n);
-    objects_.resize(n, nullptr);
-    if (n == 0) return;
+    size_ = static_cast<std::size_t>(array.shape(0));
     const char kind = array.dtype().kind();
     if (kind == 'U' || kind == 'S') {
-      add_fixed_width(array, kind == 'U');
-      return;
+      source_ = kind == 'U' ? source::ucs4 : source::bytes;
+      const std::size_t item = static_cast<std::size_t>(array.itemsize());
+      width_ = kind == 'U' ? item / 4 : item;
+      buffer_.assign(chunk * std::max<std::size_t>(width_, 1), '\0');
+    } else {
+      if (kind != 'O' && size_ > 0) array = array.attr("astype")("O");
+      source_ = source::objects;
     }
-    if (kind != 'O') array = array.attr("astype")("O");
-    const std::size_t n_items = static_cast<std::size_t>(array.shape(0));
-    // A tuple of the elements holds a reference to each of them.
-    py::tuple items(n_items);
-    const auto* base = static_cast<const char*>(array.data());
-    const py::ssize_t stride = array.strides(0);
-    for (std::size_t i = 0; i < n_items; ++i) {
-      PyObject* o = *reinterpret_cast<PyObject* const*>(base + static_cast<py::ssize_t>(i) * stride);
-      if (o == nullptr) o = Py_None;
-      Py_INCREF(o);
-      PyTuple_SET_ITEM(items.ptr(), i, o);
-    }
-    for (std::size_t i = 0; i < n_items; ++i) add_object(i, PyTuple_GET_ITEM(items.ptr(), i));
-    kept_ = items;
+    base_ = static_cast<const char*>(array.data());
+    stride_ = array.strides(0);
+    column_ = array;
   }
 
-  std::size_t size() const { return views_.size(); }
-  const text_view& operator[](std::size_t i) const { return views_[i]; }
+  ~column_reader() { release(); }
+  column_reader(const column_reader&) = delete;
+  column_reader& operator=(const column_reader&) = delete;
+
+  std::size_t size() const { return size_; }
+
+  // Reads the elements first to first + count - 1 (the GIL held).
+  void read(std::size_t first, std::size_t count) {
+    release();
+    views_.assign(count, text_view{});
+    exact_.assign(count, nullptr);
+    if (source_ == source::ucs4 || source_ == source::bytes) {
+      for (std::size_t k = 0; k < count; ++k) read_fixed_width(k, base_ + static_cast<py::ssize_t>(first + k) * stride_);
+      return;
+    }
+    if (source_ == source::list && first + count > static_cast<std::size_t>(PyList_GET_SIZE(column_.ptr())))
+      throw py::value_error("the list changed size while it was read");
+    for (std::size_t k = 0; k < count; ++k) {
+      PyObject* o;
+      if (source_ == source::objects) {
+        o = *reinterpret_cast<PyObject* const*>(base_ + static_cast<py::ssize_t>(first + k) * stride_);
+        if (o == nullptr) o = Py_None;
+      } else {
+        o = source_ == source::list ? PyList_GET_ITEM(column_.ptr(), first + k) : PyTuple_GET_ITEM(column_.ptr(), first + k);
+      }
+      Py_INCREF(o);
+      held_.push_back(o);
+      read_object(first + k, k, o);
+    }
+  }
+
+  // Within the chunk last read.
+  const text_view& operator[](std::size_t k) const { return views_[k]; }
   // The element itself when it is exactly a str, so that an answer equal to
   // it can be the same object; null otherwise.
-  PyObject* exact_str(std::size_t i) const { return objects_[i]; }
+  PyObject* exact_str(std::size_t k) const { return exact_[k]; }
 
  private:
-  void add_object(std::size_t i, PyObject* o) {
-    text_view& v = views_[i];
+  enum class source { list, tuple, objects, ucs4, bytes };
+
+  void release() {
+    for (PyObject* o : held_) Py_DECREF(o);
+    held_.clear();
+    owned_.clear();
+  }
+
+  void read_object(std::size_t position, std::size_t k, PyObject* o) {
+    text_view& v = views_[k];
     if (PyUnicode_Check(o)) {
       if (PyUnicode_READY(o) != 0) throw py::error_already_set();
       if (PyUnicode_IS_ASCII(o)) {
         v = {static_cast<const char*>(PyUnicode_DATA(o)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(o)), true};
-        if (PyUnicode_CheckExact(o)) objects_[i] = o;
+        if (PyUnicode_CheckExact(o)) exact_[k] = o;
       } else if (keep_utf8_) {
         PyObject* bytes = PyUnicode_AsEncodedString(o, "utf-8", "surrogatepass");
         if (bytes == nullptr) throw py::error_already_set();
@@ -134,44 +165,56 @@ class column_texts {
       v = {PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o)), true};
       return;
     }
-    if (!is_missing(o)) throw_element_type(i, o);
+    if (!is_missing(o)) throw_element_type(position, o);
   }
 
   // NumPy pads fixed-width elements with NULs, which are not part of the
   // text; str elements are UCS-4, copied as bytes when all are ASCII.
-  void add_fixed_width(const py::array& array, bool unicode) {
-    const std::size_t n = views_.size();
-    const std::size_t item = static_cast<std::size_t>(array.itemsize());
-    const std::size_t width = unicode ? item / 4 : item;
-    buffer_.assign(n * width, '\0');
-    const auto* base = static_cast<const char*>(array.data());
-    const py::ssize_t stride = array.strides(0);
-    for (std::size_t i = 0; i < n; ++i) {
-      const char* element = base + static_cast<py::ssize_t>(i) * stride;
-      char* out = &buffer_[i * width];
-      std::size_t length = 0;
-      bool ascii = true;
-      for (std::size_t k = 0; k < width; ++k) {
-        std::uint32_t c;
-        if (unicode)
-          std::memcpy(&c, element + 4 * k, 4);
-        else
-          c = static_cast<unsigned char>(element[k]);
-        if (c > 127 && unicode) ascii = false;
-        out[k] = static_cast<char>(c);
-        if (c != 0) length = k + 1;
-      }
-      if (ascii) views_[i] = {out, length, true};
+  void read_fixed_width(std::size_t k, const char* element) {
+    char* out = &buffer_[k * width_];
+    std::size_t length = 0;
+    bool ascii = true;
+    for (std::size_t i = 0; i < width_; ++i) {
+      std::uint32_t c;
+      if (source_ == source::ucs4)
+        std::memcpy(&c, element + 4 * i, 4);
+      else
+        c = static_cast<unsigned char>(element[i]);
+      if (c > 127 && source_ == source::ucs4) ascii = false;
+      out[i] = static_cast<char>(c);
+      if (c != 0) length = i + 1;
     }
+    if (ascii) views_[k] = {out, length, true};
   }
 
   bool keep_utf8_;
-  std::vector<text_view> views_;
-  std::vector<PyObject*> objects_;
-  std::deque<std::string> owned_;
+  source source_ = source::objects;
+  py::object column_;
+  std::size_t size_ = 0;
+  const char* base_ = nullptr;
+  py::ssize_t stride_ = 0;
+  std::size_t width_ = 0;
   std::string buffer_;
-  py::object kept_;
+  std::vector<text_view> views_;
+  std::vector<PyObject*> exact_;
+  std::vector<PyObject*> held_;
+  std::deque<std::string> owned_;
 };
+
+// Runs `engine(first, count)` over each chunk with the GIL released, then
+// `deliver(first, count)` with it held.
+template <class Engine, class Deliver>
+void walk(column_reader& reader, Engine engine, Deliver deliver) {
+  for (std::size_t first = 0; first < reader.size(); first += column_reader::chunk) {
+    const std::size_t count = std::min(column_reader::chunk, reader.size() - first);
+    reader.read(first, count);
+    {
+      py::gil_scoped_release release;
+      engine(first, count);
+    }
+    deliver(first, count);
+  }
+}
 
 // A scalar text: its bytes, or nullopt for a str outside ASCII.
 std::optional<std::string_view> scalar_text(const py::handle& text) {
@@ -192,93 +235,101 @@ py::str ascii_str(const char* data, std::size_t size) {
   return py::reinterpret_steal<py::str>(s);
 }
 
-// Texts the engine wrote into one buffer without the GIL, each made into a
-// str afterwards: `offset` -1 marks no text (None), -2 the input itself.
+// Texts the engine wrote into one buffer without the GIL, for one chunk,
+// each made into a str afterwards: `offset` -1 marks no text (None), -2 the
+// input itself.
 struct written_texts {
   std::string bytes;
   std::vector<std::ptrdiff_t> offsets;
   std::vector<std::size_t> lengths;
+  std::size_t used = 0;
 
-  explicit written_texts(std::size_t n) : offsets(n, -1), lengths(n, 0) {}
-
-  char* room(std::size_t size) {
-    const std::size_t at = used;
-    if (bytes.size() < at + size) bytes.resize(std::max(bytes.size() * 2, at + size + 4096));
-    return &bytes[at];
+  void start(std::size_t count, std::size_t capacity) {
+    offsets.assign(count, -1);
+    lengths.assign(count, 0);
+    used = 0;
+    if (bytes.size() < count * capacity) bytes.resize(count * capacity);
   }
-  void commit(std::size_t i, std::size_t length) {
-    offsets[i] = static_cast<std::ptrdiff_t>(used);
-    lengths[i] = length;
+  char* room() { return &bytes[used]; }
+  void commit(std::size_t k, std::size_t length) {
+    offsets[k] = static_cast<std::ptrdiff_t>(used);
+    lengths[k] = length;
     used += length;
   }
 
-  py::array objects(const column_texts* inputs) const {
-    const std::size_t n = offsets.size();
-    // numpy.empty fills an object array with None (a bare new array may
-    // hold anything).
-    py::array out = py::module_::import("numpy").attr("empty")(n, "object");
-    auto** cells = static_cast<PyObject**>(out.mutable_data());
-    for (std::size_t i = 0; i < n; ++i) {
+  // Puts the chunk's answers into cells first to first + count - 1.
+  void deliver(PyObject** cells, const column_reader* inputs) const {
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
       PyObject* value;
-      if (offsets[i] == -1) {
+      if (offsets[k] == -1) {
         value = Py_None;
         Py_INCREF(value);
-      } else if (offsets[i] == -2) {
-        value = inputs->exact_str(i);
+      } else if (offsets[k] == -2) {
+        value = inputs->exact_str(k);
         Py_INCREF(value);
       } else {
-        value = ascii_str(bytes.data() + offsets[i], lengths[i]).release().ptr();
+        value = ascii_str(bytes.data() + offsets[k], lengths[k]).release().ptr();
       }
-      Py_XDECREF(cells[i]);
-      cells[i] = value;
+      Py_XDECREF(cells[k]);
+      cells[k] = value;
     }
-    return out;
   }
-
-  std::size_t used = 0;
 };
 
+// numpy.empty fills an object array with None (a bare new array may hold
+// anything).
+py::array object_array(std::size_t n) { return py::module_::import("numpy").attr("empty")(n, "object"); }
+
 py::array accepts_column(const velto::zarn& z, const py::handle& column) {
-  const column_texts texts(column, false);
+  column_reader texts(column, false);
   py::array_t<bool> out(static_cast<py::ssize_t>(texts.size()));
   bool* answers = out.mutable_data();
-  {
-    py::gil_scoped_release release;
-    for (std::size_t i = 0; i < texts.size(); ++i) answers[i] = texts[i].present && z.accepts(texts[i].view());
-  }
+  walk(
+      texts,
+      [&](std::size_t first, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) answers[first + k] = texts[k].present && z.accepts(texts[k].view());
+      },
+      [](std::size_t, std::size_t) {});
   return std::move(out);
 }
 
 py::array encode_column(const velto::zarn& z, const py::handle& column) {
-  const column_texts texts(column, false);
+  column_reader texts(column, false);
   py::array_t<std::uint64_t> out(static_cast<py::ssize_t>(texts.size()));
   std::uint64_t* answers = out.mutable_data();
-  {
-    py::gil_scoped_release release;
-    for (std::size_t i = 0; i < texts.size(); ++i) answers[i] = texts[i].present ? z.encode(texts[i].view()) : 0;
-  }
+  walk(
+      texts,
+      [&](std::size_t first, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) answers[first + k] = texts[k].present ? z.encode(texts[k].view()) : 0;
+      },
+      [](std::size_t, std::size_t) {});
   return std::move(out);
 }
 
 py::array canonical_column(const velto::zarn& z, const py::handle& column) {
-  const column_texts texts(column, false);
-  written_texts written(texts.size());
-  {
-    py::gil_scoped_release release;
-    const std::size_t capacity = z.max_length();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      const text_view& t = texts[i];
-      if (!t.present) continue;
-      char* room = written.room(capacity);
-      std::size_t length = 0;
-      if (!z.try_canonical_form(t.view(), room, capacity, length)) continue;
-      if (texts.exact_str(i) != nullptr && length == t.size && std::memcmp(room, t.data, length) == 0)
-        written.offsets[i] = -2;
-      else
-        written.commit(i, length);
-    }
-  }
-  return written.objects(&texts);
+  column_reader texts(column, false);
+  py::array out = object_array(texts.size());
+  auto** cells = static_cast<PyObject**>(out.mutable_data());
+  written_texts written;
+  const std::size_t capacity = z.max_length();
+  walk(
+      texts,
+      [&](std::size_t, std::size_t count) {
+        written.start(count, capacity);
+        for (std::size_t k = 0; k < count; ++k) {
+          const text_view& t = texts[k];
+          if (!t.present) continue;
+          char* room = written.room();
+          std::size_t length = 0;
+          if (!z.try_canonical_form(t.view(), room, capacity, length)) continue;
+          if (texts.exact_str(k) != nullptr && length == t.size && std::memcmp(room, t.data, length) == 0)
+            written.offsets[k] = -2;
+          else
+            written.commit(k, length);
+        }
+      },
+      [&](std::size_t first, std::size_t) { written.deliver(cells + first, &texts); });
+  return out;
 }
 
 // A column of values as 64-bit integers: 0 stands for a missing element and
@@ -329,17 +380,24 @@ std::vector<std::uint64_t> value_column(const py::handle& column) {
 }
 
 py::array decode_values(const velto::zarn& z, const std::vector<std::uint64_t>& values) {
-  written_texts written(values.size());
-  {
-    py::gil_scoped_release release;
-    const std::size_t capacity = z.max_length();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      char* room = written.room(capacity);
-      std::size_t length = 0;
-      if (values[i] != 0 && z.try_decode(values[i], room, capacity, length)) written.commit(i, length);
+  py::array out = object_array(values.size());
+  auto** cells = static_cast<PyObject**>(out.mutable_data());
+  written_texts written;
+  const std::size_t capacity = z.max_length();
+  for (std::size_t first = 0; first < values.size(); first += column_reader::chunk) {
+    const std::size_t count = std::min(column_reader::chunk, values.size() - first);
+    {
+      py::gil_scoped_release release;
+      written.start(count, capacity);
+      for (std::size_t k = 0; k < count; ++k) {
+        std::size_t length = 0;
+        const std::uint64_t v = values[first + k];
+        if (v != 0 && z.try_decode(v, written.room(), capacity, length)) written.commit(k, length);
+      }
     }
+    written.deliver(cells + first, nullptr);
   }
-  return written.objects(nullptr);
+  return out;
 }
 
 py::array decode_column(const velto::zarn& z, const py::handle& column) {
@@ -496,13 +554,18 @@ PYBIND11_MODULE(_zarn, m) {
   // accepted, [(text, count), ...]).
   m.def("infer", [](const py::handle& column, double max_outliers, bool unify) -> py::object {
     if (!(max_outliers >= 0.0 && max_outliers <= 1.0)) throw py::value_error("max_outliers is a share from 0 to 1");
-    const column_texts texts(column, true);
+    column_reader texts(column, true);
+    velto::zarn_inferrer inferrer;
+    walk(
+        texts,
+        [&](std::size_t, std::size_t count) {
+          for (std::size_t k = 0; k < count; ++k)
+            if (texts[k].present) inferrer.add(texts[k].view());
+        },
+        [](std::size_t, std::size_t) {});
     std::optional<velto::inference> result;
     {
       py::gil_scoped_release release;
-      velto::zarn_inferrer inferrer;
-      for (std::size_t i = 0; i < texts.size(); ++i)
-        if (texts[i].present) inferrer.add(texts[i].view());
       velto::infer_options options;
       options.max_outliers = max_outliers;
       options.unify = unify;
