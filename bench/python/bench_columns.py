@@ -14,7 +14,8 @@ table shows each one's median and its ratio to zarn's median:
                                                normalisers (str methods, an re loop)
   Dask            ddf.x.zarn.canonical_form on a LocalCluster of 2 worker
                   processes, 4 partitions of ROWS rows each, vs the same
-                  normaliser through Dask's .str; partitions are made and
+                  normaliser through Dask's .str, and vs the re loop in
+                  map_partitions; partitions are made and
                   kept on the workers, and results are kept there (persist),
                   so the transfer to the client is measured by neither.
 """
@@ -81,12 +82,12 @@ def race(contenders, rounds):
 
 def row(task, name, seconds, base, rows):
     ratio = seconds / base
-    print(f"| {task:<15} | {name:<42} | {seconds * 1000:9.1f} | {rows / seconds / 1e6:8.2f} | {ratio:6.1f}x |")
+    print(f"| {task:<18} | {name:<42} | {seconds * 1000:9.1f} | {rows / seconds / 1e6:8.2f} | {ratio:6.1f}x |")
 
 
 def header():
-    print("| task            | contender                                  | median ms | M rows/s |  ratio |")
-    print("|-----------------|--------------------------------------------|-----------|----------|--------|")
+    print("| task               | contender                                  | median ms | M rows/s |  ratio |")
+    print("|--------------------|--------------------------------------------|-----------|----------|--------|")
 
 
 def bench_pandas(rows, rounds):
@@ -99,19 +100,23 @@ def bench_pandas(rows, rounds):
     canonical = s.zarn.canonical_form(p)
     assert normalise_str(s).equals(canonical) and normalise_loop(s).equals(canonical)
 
-    accepts = race({"zarn": lambda: s.zarn.accepts(p), "regex": lambda: s.str.fullmatch(REGEX)}, rounds)
-    forms = race({"zarn": lambda: s.zarn.canonical_form(p), "str": lambda: normalise_str(s),
-                  "loop": lambda: normalise_loop(s)}, rounds)
+    # The same texts in another order, with their strings scattered in
+    # memory, as after a sort, a sample or a join.
+    scattered = pd.Series(s.sample(frac=1, random_state=1).to_numpy(), name="x")
     header()
-    row("accepts", "s.zarn.accepts(p)", accepts["zarn"], accepts["zarn"], rows)
-    row("accepts", "s.str.fullmatch(regex)", accepts["regex"], accepts["zarn"], rows)
-    row("canonical_form", "s.zarn.canonical_form(p)", forms["zarn"], forms["zarn"], rows)
-    row("canonical_form", "str.upper/replace/fullmatch/slices", forms["str"], forms["zarn"], rows)
-    row("canonical_form", "re loop", forms["loop"], forms["zarn"], rows)
-    return min(forms["str"], forms["loop"]) == forms["str"]
+    for label, column in (("", s), (" scattered", scattered)):
+        accepts = race({"zarn": lambda: column.zarn.accepts(p), "regex": lambda: column.str.fullmatch(REGEX)},
+                       rounds)
+        forms = race({"zarn": lambda: column.zarn.canonical_form(p), "str": lambda: normalise_str(column),
+                      "loop": lambda: normalise_loop(column)}, rounds)
+        row("accepts" + label, "s.zarn.accepts(p)", accepts["zarn"], accepts["zarn"], rows)
+        row("accepts" + label, "s.str.fullmatch(regex)", accepts["regex"], accepts["zarn"], rows)
+        row("canonical" + label, "s.zarn.canonical_form(p)", forms["zarn"], forms["zarn"], rows)
+        row("canonical" + label, "str.upper/replace/fullmatch/slices", forms["str"], forms["zarn"], rows)
+        row("canonical" + label, "re loop", forms["loop"], forms["zarn"], rows)
 
 
-def bench_dask(rows, rounds, use_str):
+def bench_dask(rows, rounds):
     import dask.dataframe as dd
     import distributed
 
@@ -124,31 +129,32 @@ def bench_dask(rows, rounds, use_str):
                           meta=meta.to_frame()).persist()
         distributed.wait(ddf)
         p = zarn.compile(PATTERN)
-        normalise = normalise_str if use_str else None
-
         def zarn_route():
             return ddf.x.zarn.canonical_form(p)
 
         def str_route():
-            if normalise is None:
-                return ddf.x.map_partitions(normalise_loop, meta=meta)
             t = ddf.x.str.upper().str.replace(" ", "", regex=False)
             valid = t.str.fullmatch(BARE)
             return (t.str[:-3] + " " + t.str[-3:]).where(valid, None)
 
-        got, expected = zarn_route().compute(), str_route().compute()
-        assert got.equals(expected) and len(got) == 4 * rows
+        def loop_route():
+            return ddf.x.map_partitions(normalise_loop, meta=meta)
+
+        got = zarn_route().compute()
+        assert got.equals(str_route().compute()) and got.equals(loop_route().compute()) and len(got) == 4 * rows
 
         def run(route):
             result = route().persist()
             distributed.wait(result)
             del result
 
-        times = race({"zarn": lambda: run(zarn_route), "str": lambda: run(str_route)}, rounds)
+        times = race({"zarn": lambda: run(zarn_route), "str": lambda: run(str_route),
+                      "loop": lambda: run(loop_route)}, rounds)
         print()
         header()
         row("Dask 4 x rows", "ddf.x.zarn.canonical_form(p)", times["zarn"], times["zarn"], 4 * rows)
         row("Dask 4 x rows", "the same normaliser through Dask's .str", times["str"], times["zarn"], 4 * rows)
+        row("Dask 4 x rows", "the re loop in map_partitions", times["loop"], times["zarn"], 4 * rows)
         client.close()
 
 
@@ -160,8 +166,8 @@ def main():
     print(f"{args.rows} distinct texts, {args.rounds} interleaved rounds, Python {sys.version.split()[0]}, "
           f"pandas {pd.__version__}, NumPy {np.__version__}")
     print()
-    use_str = bench_pandas(args.rows, args.rounds)
-    bench_dask(args.rows, args.rounds, use_str)
+    bench_pandas(args.rows, args.rounds)
+    bench_dask(args.rows, args.rounds)
 
 
 if __name__ == "__main__":

@@ -117,6 +117,7 @@ class column_reader {
     if (source_ == source::list && first + count > static_cast<std::size_t>(PyList_GET_SIZE(column_.ptr())))
       throw py::value_error("the list changed size while it was read");
     for (std::size_t k = 0; k < count; ++k) {
+      prefetch(first + k + prefetch_distance);
       PyObject* o;
       if (source_ == source::objects) {
         o = *reinterpret_cast<PyObject* const*>(base_ + static_cast<py::ssize_t>(first + k) * stride_);
@@ -138,6 +139,25 @@ class column_reader {
 
  private:
   enum class source { list, tuple, objects, ucs4, bytes };
+
+  // A column's strings may lie anywhere in memory (after a sort or a
+  // sample), and reading one is then a cache miss: ask for the one a few
+  // elements ahead while working on this one.
+  static constexpr std::size_t prefetch_distance = 8;
+
+  void prefetch(std::size_t i) const {
+    if (i >= size_) return;
+    PyObject* o;
+    if (source_ == source::objects)
+      o = *reinterpret_cast<PyObject* const*>(base_ + static_cast<py::ssize_t>(i) * stride_);
+    else if (source_ == source::tuple)
+      o = PyTuple_GET_ITEM(column_.ptr(), i);
+    else if (i < static_cast<std::size_t>(PyList_GET_SIZE(column_.ptr())))
+      o = PyList_GET_ITEM(column_.ptr(), i);
+    else
+      return;
+    if (o != nullptr) __builtin_prefetch(o);
+  }
 
   void release() {
     for (PyObject* o : held_) Py_DECREF(o);
