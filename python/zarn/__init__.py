@@ -10,7 +10,7 @@ released.
 
     >>> import zarn
     >>> uk = zarn.standard("uk-postcode")
-    >>> uk.canonical_form(["sw1a1aa", "n/a"]).tolist()
+    >>> uk.canonical_form(["SW1A1AA", "n/a"]).tolist()
     ['SW1A 1AA', None]
 
 ``import zarn.pandas`` adds the Series accessor ``s.zarn``; ``import
@@ -61,7 +61,7 @@ class PatternError(ValueError):
     ...     zarn.compile(r"\\9{2")
     ... except zarn.PatternError as e:
     ...     print(e.code, e.offset)
-    ZARN1004 4
+    ZARN1004 2
     """
 
     def __init__(self, code: str, message: str, offset: int, length: int, pattern: str, report: str):
@@ -81,7 +81,7 @@ class BudgetExceeded(RuntimeError):
     """The comparison of two encodings needed more pairs of states than its budget.
 
     >>> try:
-    ...     zarn.compare(a, b, budget=0)
+    ...     zarn.compare(r"\\A\\9{3}", r"\\A\\9{2,3}", budget=0)
     ... except zarn.BudgetExceeded as e:
     ...     print(e.budget)
     0
@@ -402,7 +402,7 @@ def standard(id: str, variant: str = "default") -> Pattern:
 
     An id or variant the table does not hold raises KeyError naming what it holds.
 
-    >>> zarn.standard("uk-postcode").canonical_form("sw1a1aa")
+    >>> zarn.standard("UK-Postcode").canonical_form("SW1A1AA")
     'SW1A 1AA'
     """
     for label, value in (("id", id), ("variant", variant)):

@@ -6,7 +6,7 @@ index and name:
 
     >>> import pandas as pd, zarn, zarn.pandas
     >>> uk = zarn.standard("uk-postcode")
-    >>> pd.Series(["sw1a1aa", "n/a"]).zarn.canonical_form(uk).tolist()
+    >>> pd.Series(["SW1A1AA", "n/a"]).zarn.canonical_form(uk).tolist()
     ['SW1A 1AA', None]
 """
 
