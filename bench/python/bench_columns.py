@@ -82,12 +82,12 @@ def race(contenders, rounds):
 
 def row(task, name, seconds, base, rows):
     ratio = seconds / base
-    print(f"| {task:<18} | {name:<42} | {seconds * 1000:9.1f} | {rows / seconds / 1e6:8.2f} | {ratio:6.1f}x |")
+    print(f"| {task:<19} | {name:<42} | {seconds * 1000:9.1f} | {rows / seconds / 1e6:8.2f} | {ratio:6.1f}x |")
 
 
 def header():
-    print("| task               | contender                                  | median ms | M rows/s |  ratio |")
-    print("|--------------------|--------------------------------------------|-----------|----------|--------|")
+    print("| task                | contender                                  | median ms | M rows/s |  ratio |")
+    print("|---------------------|--------------------------------------------|-----------|----------|--------|")
 
 
 def bench_pandas(rows, rounds):
