@@ -158,3 +158,18 @@ def test_every_value_round_trips_through_a_column():
     lower = pd.Series(texts).str.lower().str.replace(" ", "", regex=False)
     assert (P.encode(lower.to_numpy()) == values).all()
     assert (P.canonical_form(lower) == pd.Series(texts)).all()
+
+
+@pytest.mark.parametrize("refused_every", [1, 2, 3, 5, 1000])
+def test_long_columns_answer_as_one_text_at_a_time(refused_every):
+    # Long enough for many chunks, with refused texts at several rates, so
+    # that every way through a chunk is taken.
+    values = np.arange(1, 30001, dtype=np.uint64) * 2
+    texts = [t.lower().replace(" ", "") if i % 2 else t for i, t in enumerate(P.decode(values))]
+    texts = [t + "!" if i % refused_every == 0 else t for i, t in enumerate(texts)]
+    texts[7::1001] = [None] * len(texts[7::1001])
+    expected = [None if t is None else P.canonical_form(t) for t in texts]
+    assert P.canonical_form(texts).tolist() == expected
+    assert P.canonical_form(np.array(texts, dtype=object)[::-1]).tolist() == expected[::-1]
+    assert P.accepts(texts).tolist() == [c is not None for c in expected]
+    assert P.encode(texts).tolist() == [0 if c is None else P.encode(c) for c in expected]

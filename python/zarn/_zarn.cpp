@@ -332,21 +332,30 @@ py::array canonical_column(const velto::zarn& z, const py::handle& column) {
   auto** cells = static_cast<PyObject**>(out.mutable_data());
   written_texts written;
   const std::size_t capacity = z.max_length();
+  // Refusing a text takes the acceptor a third of the canonicaliser's time,
+  // so where more than a quarter of the last chunk was refused, each text is
+  // first checked by the acceptor.
+  bool accept_first = false;
   walk(
       texts,
       [&](std::size_t, std::size_t count) {
         written.start(count, capacity);
+        std::size_t refused = 0;
         for (std::size_t k = 0; k < count; ++k) {
           const text_view& t = texts[k];
-          if (!t.present) continue;
-          char* room = written.room();
           std::size_t length = 0;
-          if (!z.try_canonical_form(t.view(), room, capacity, length)) continue;
+          char* room = written.room();
+          if (!t.present || (accept_first && !z.accepts(t.view())) ||
+              !z.try_canonical_form(t.view(), room, capacity, length)) {
+            ++refused;
+            continue;
+          }
           if (texts.exact_str(k) != nullptr && length == t.size && std::memcmp(room, t.data, length) == 0)
             written.offsets[k] = -2;
           else
             written.commit(k, length);
         }
+        accept_first = 4 * refused > count;
       },
       [&](std::size_t first, std::size_t) { written.deliver(cells + first, &texts); });
   return out;
