@@ -14,7 +14,6 @@
 
 #include <velto/zarn.hpp>
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -111,7 +110,8 @@ class column_reader {
     views_.assign(count, text_view{});
     exact_.assign(count, nullptr);
     if (source_ == source::ucs4 || source_ == source::bytes) {
-      for (std::size_t k = 0; k < count; ++k) read_fixed_width(k, base_ + static_cast<py::ssize_t>(first + k) * stride_);
+      for (std::size_t k = 0; k < count; ++k)
+        read_fixed_width(k, base_ + static_cast<py::ssize_t>(first + k) * stride_);
       return;
     }
     if (source_ == source::list && first + count > static_cast<std::size_t>(PyList_GET_SIZE(column_.ptr())))
@@ -123,7 +123,8 @@ class column_reader {
         o = *reinterpret_cast<PyObject* const*>(base_ + static_cast<py::ssize_t>(first + k) * stride_);
         if (o == nullptr) o = Py_None;
       } else {
-        o = source_ == source::list ? PyList_GET_ITEM(column_.ptr(), first + k) : PyTuple_GET_ITEM(column_.ptr(), first + k);
+        o = source_ == source::list ? PyList_GET_ITEM(column_.ptr(), first + k)
+                                    : PyTuple_GET_ITEM(column_.ptr(), first + k);
       }
       Py_INCREF(o);
       held_.push_back(o);
@@ -242,7 +243,8 @@ std::optional<std::string_view> scalar_text(const py::handle& text) {
   if (PyUnicode_Check(o)) {
     if (PyUnicode_READY(o) != 0) throw py::error_already_set();
     if (!PyUnicode_IS_ASCII(o)) return std::nullopt;
-    return std::string_view(static_cast<const char*>(PyUnicode_DATA(o)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(o)));
+    return std::string_view(static_cast<const char*>(PyUnicode_DATA(o)),
+                            static_cast<std::size_t>(PyUnicode_GET_LENGTH(o)));
   }
   if (PyBytes_Check(o)) return std::string_view(PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o)));
   throw py::type_error(std::string("a text is str or bytes, not ") + Py_TYPE(o)->tp_name);
@@ -558,7 +560,8 @@ PYBIND11_MODULE(_zarn, m) {
       canonical = velto::zarn::compare_canonical_forms(a, b);
       divergent = velto::zarn::first_divergent_value(a, b);
     }
-    return py::make_tuple(relationship_name(accepted), encoding ? py::object(py::str(relationship_name(*encoding))) : py::none(),
+    const py::object encoding_name = encoding ? py::object(py::str(relationship_name(*encoding))) : py::none();
+    return py::make_tuple(relationship_name(accepted), encoding_name,
                           relationship_name(canonical), divergent);
   });
 
@@ -606,7 +609,8 @@ PYBIND11_MODULE(_zarn, m) {
     }
     if (!result) return py::none();
     py::list outliers;
-    for (const velto::inferred_outlier& o : result->outliers) outliers.append(py::make_tuple(to_bytes(o.text), o.count));
+    for (const velto::inferred_outlier& o : result->outliers)
+      outliers.append(py::make_tuple(to_bytes(o.text), o.count));
     return py::make_tuple(to_bytes(result->pattern), result->texts, result->distinct, result->accepted, outliers);
   });
 }
