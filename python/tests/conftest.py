@@ -2,9 +2,11 @@
 
 The oracle (tests/web/web_oracle.cpp, target zarn_web_oracle) prints the
 library's answers for generated patterns and for patterns it is asked about;
-the zarn tool answers for samples, lists and the tables layout of generated
-code. scripts/test-python builds both into build/python/native/ and names
-them in ZARN_ORACLE and ZARN_CLI; without them (and without
+tests/python/infer_oracle.cpp (zarn_python_infer_oracle) the library's
+inference of a column; the zarn tool answers for samples, lists and the
+tables layout of generated code. scripts/test-python builds them (in
+build/plain/ when it exists, else in build/python/native/) and names them in
+ZARN_ORACLE, ZARN_INFER_ORACLE and ZARN_CLI; without them (and without
 ZARN_REQUIRE_ORACLE=1) the tests against the native library are skipped.
 """
 
@@ -49,6 +51,17 @@ class Oracle:
         return [json.loads(line) for line in out.splitlines()]
 
 
+class InferOracle:
+    def __init__(self, path):
+        self.path = path
+
+    def infer(self, texts, max_outliers=0.01, unify=True):
+        lines = "".join(t.hex() + "\n" for t in texts)
+        out = subprocess.run([str(self.path), repr(float(max_outliers)), "1" if unify else "0"], input=lines,
+                             check=True, capture_output=True, text=True).stdout
+        return json.loads(out)
+
+
 class Tool:
     def __init__(self, path):
         self.path = path
@@ -65,3 +78,8 @@ def oracle():
 @pytest.fixture(scope="session")
 def tool():
     return Tool(_program("ZARN_CLI", NATIVE / "cli" / "zarn"))
+
+
+@pytest.fixture(scope="session")
+def infer_oracle():
+    return InferOracle(_program("ZARN_INFER_ORACLE", NATIVE / "tests" / "zarn_python_infer_oracle"))

@@ -9,6 +9,8 @@ import pytest
 
 import zarn
 
+from conftest import unhex
+
 UK = zarn.compile(r"\A\A?\9\X? \s!! \9\A\A | GIR \s!! 0AA")
 
 
@@ -108,3 +110,32 @@ def test_a_megabyte_line_is_left_out():
     result = zarn.infer(texts)
     assert result.pattern.accepts("AB12")
     assert ("A" * 2**20, 1) in [tuple(o) for o in result.outliers] or result.texts == 1000
+
+
+def _generated_columns():
+    """Columns drawn from standard and generated patterns, with junk, repeats and bytes outside ASCII."""
+    rng = random.Random(12)
+    sources = [zarn.standard(r["id"], r["variant"]) for r in zarn.standard_patterns()]
+    sources += [zarn.compile(p) for p in (r"\C\A{2}\9{2,3}", r"#[1-31]\.#[1-12]", r"[A-F0-9]{4}( \-!? )\9")]
+    for i, p in enumerate(sources):
+        texts = p.sample(rng.randrange(1, 300), seed=i)
+        texts = [t.lower() if rng.random() < 0.2 else t for t in texts]
+        texts += rng.choice([[], ["N/A"], ["", "unknown", "N/A"] * 2, ["\u00e9t\u00e9"]])
+        rng.shuffle(texts)
+        yield texts
+
+
+@pytest.mark.parametrize("max_outliers, unify", [(0.01, True), (0.0, True), (0.2, False), (1.0, True)])
+def test_inference_is_the_library_s(infer_oracle, max_outliers, unify):
+    for texts in _generated_columns():
+        got = zarn.infer(texts, max_outliers=max_outliers, unify=unify)
+        expected = infer_oracle.infer([t.encode() for t in texts], max_outliers, unify)
+        assert got.pattern.pattern == unhex(expected["pattern"]).decode("ascii")
+        assert (got.texts, got.distinct, got.accepted) == tuple(int(expected[k]) for k in ("texts", "distinct",
+                                                                                        "accepted"))
+        assert [(o.text.encode(), o.count) for o in got.outliers] == [(unhex(t), int(c))
+                                                                     for t, c in expected["outliers"]]
+
+
+def test_nothing_to_infer_from_is_the_library_s(infer_oracle):
+    assert infer_oracle.infer([b"\xc3\xa9"])["pattern"] is None
