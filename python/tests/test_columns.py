@@ -26,12 +26,13 @@ def test_the_pattern_in_use_unifies():
     lambda t: np.array(t, dtype=object),
     lambda t: np.array(t),  # fixed-width str
     lambda t: np.array([s.encode() for s in t]),  # fixed-width bytes
+    lambda t: np.array(t, dtype=">U6"),  # fixed-width str in the other byte order
     lambda t: [s.encode() for s in t],
     lambda t: np.array([x for s in t for x in (s, 7)], dtype=object)[::2],  # a strided view
     lambda t: [np.str_(s) for s in t],  # a str subclass
     lambda t: pd.Index(t),
     lambda t: pd.array(t, dtype="string"),
-], ids=["list", "tuple", "object", "unicode", "bytes", "list-of-bytes", "strided", "str-subclass", "index",
+], ids=["list", "tuple", "object", "unicode", "bytes", "big-endian", "list-of-bytes", "strided", "str-subclass", "index",
         "string-array"])
 def test_every_kind_of_column_gives_arrays(make):
     column = make(TEXTS)

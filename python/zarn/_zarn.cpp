@@ -85,6 +85,9 @@ class column_reader {
     size_ = static_cast<std::size_t>(array.shape(0));
     const char kind = array.dtype().kind();
     if (kind == 'U' || kind == 'S') {
+      // UCS-4 in the other byte order is read in this machine's.
+      if (kind == 'U' && !array.dtype().attr("isnative").cast<bool>())
+        array = array.attr("astype")(array.dtype().attr("newbyteorder")("="));
       source_ = kind == 'U' ? source::ucs4 : source::bytes;
       const std::size_t item = static_cast<std::size_t>(array.itemsize());
       width_ = kind == 'U' ? item / 4 : item;
