@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -244,16 +245,16 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
 
   const std::size_t width = layout_.pair_cells(1);
   // A table has the dead row and the start's, so a row of pairs spans at
-  // most half the limit: its offsets fit 16 bits.
+  // most half the limit, however few columns it keeps: its offsets fit 16
+  // bits.
   static_assert(narrow_pair_cell_limit / 2 * sizeof(narrow_pair) <= UINT16_MAX);
   if (layout_.pair_cells(rows) <= std::min(pair_cells, narrow_pair_cell_limit)) {
-    const auto pair_row = [&](std::size_t single) {
-      return static_cast<std::uint32_t>(single / columns * width * sizeof(narrow_pair));
-    };
-    narrow_pairs_.assign(rows * width, narrow_pair{0, 0, 0, 0, 0});
+    // Rows of pairs with a column per pair of classes first; a cell's next
+    // row counts rows of `width` cells until the columns are shared out.
+    std::vector<narrow_pair> full(rows * width, narrow_pair{0, 0, 0, 0, 0});
     for (std::size_t row = 0; row < rows; ++row) {
       const std::size_t single = row * columns;
-      narrow_pair* paired = &narrow_pairs_[row * width];
+      narrow_pair* paired = &full[row * width];
       const narrow_cell& end = cells[single + byte_classes::end_column];
       paired[byte_classes::end_column] = {end.next, end.base, end.previous, end.current, 0};
       for (std::size_t first = 2; first < columns; ++first) {
@@ -268,16 +269,18 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
           const std::size_t target = next_[middle + second];
           if (target == 0) continue;
           const narrow_cell& two = cells[middle + second];
-          paired[layout_.pair_column(first, second)] = {pair_row(target), one.base + two.base, one.previous,
+          paired[layout_.pair_column(first, second)] = {static_cast<std::uint32_t>(target / columns),
+                                                        one.base + two.base, one.previous,
                                                         one.current + two.previous, two.current};
         }
       }
     }
-    narrow_start_ = pair_row(start_);
+    share_narrow_pairs(full, rows, width);
+    narrow_start_ = static_cast<std::uint32_t>(start_ / columns * narrow_pair_width_ * sizeof(narrow_pair));
     for (std::size_t b = 0; b < 256; ++b) {
       const std::size_t column = layout_.column(static_cast<unsigned char>(b));
-      first_offset_[b] = static_cast<std::uint16_t>(layout_.pair_column(column, 0) * sizeof(narrow_pair));
-      second_offset_[b] = static_cast<std::uint16_t>(column * sizeof(narrow_pair));
+      first_offset_[b] = static_cast<std::uint16_t>(layout_.pair_column(column, 0));
+      second_offset_[b] = static_cast<std::uint16_t>(column);
     }
   } else {
     narrow_cells_ = std::move(cells);
@@ -332,6 +335,39 @@ void dense_encoder::release_wide() {
   std::vector<std::uint32_t>().swap(older_);
   std::vector<older_term>().swap(terms_);
   std::vector<end_terms>().swap(ends_);
+}
+
+void dense_encoder::share_narrow_pairs(const std::vector<narrow_pair>& full, std::size_t rows, std::size_t width) {
+  const std::size_t columns = layout_.columns();
+  // A column as its cells from row to row; columns alike are kept once.
+  std::map<std::vector<std::uint32_t>, std::uint16_t> known;
+  std::vector<std::size_t> kept;  // the first pair column of each kind
+  std::vector<std::uint16_t> shared_of(width, 0);
+  for (std::size_t k = 0; k < width; ++k) {
+    std::vector<std::uint32_t> key;
+    key.reserve(rows * 5);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const narrow_pair& c = full[r * width + k];
+      key.insert(key.end(), {c.next, c.base, c.before, c.first, c.second});
+    }
+    const auto [at, fresh] = known.emplace(std::move(key), static_cast<std::uint16_t>(kept.size()));
+    if (fresh) kept.push_back(k);
+    shared_of[k] = at->second;
+  }
+  narrow_pair_width_ = kept.size();
+  const std::size_t shared = narrow_pair_width_;
+  narrow_pairs_.assign(rows * shared, narrow_pair{0, 0, 0, 0, 0});
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < shared; ++c) {
+      narrow_pair cell = full[r * width + kept[c]];
+      // The end columns hold whether the text may end; the others a row.
+      if (kept[c] % columns != byte_classes::end_column)
+        cell.next = static_cast<std::uint32_t>(cell.next * shared * sizeof(narrow_pair));
+      narrow_pairs_[r * shared + c] = cell;
+    }
+  pair_offset_.resize(width);
+  for (std::size_t k = 0; k < width; ++k)
+    pair_offset_[k] = static_cast<std::uint16_t>(shared_of[k] * sizeof(narrow_pair));
 }
 
 void dense_encoder::build_pairs(std::size_t pair_cells) {
@@ -443,7 +479,8 @@ std::size_t dense_encoder::memory() const noexcept {
          terms_.capacity() * sizeof(older_term) + ends_.capacity() * sizeof(end_terms) +
          pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step) +
          pair_older_.capacity() * sizeof(older_term) + narrow_cells_.capacity() * sizeof(narrow_cell) +
-         narrow_pairs_.capacity() * sizeof(narrow_pair) + deep_cells_.capacity() * sizeof(deep_cell);
+         narrow_pairs_.capacity() * sizeof(narrow_pair) + pair_offset_.capacity() * sizeof(std::uint16_t) +
+         deep_cells_.capacity() * sizeof(deep_cell);
 }
 
 std::uint64_t dense_encoder::walk_narrow_bytes(std::string_view text) const noexcept {
@@ -488,7 +525,7 @@ std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noex
   const auto take_pair = [&](std::size_t i) {
     const unsigned char a = bytes[i];
     const unsigned char b = bytes[i + 1];
-    const narrow_pair& cell = (at(first_offset_[a] + second_offset_[b] + r));
+    const narrow_pair& cell = at(r + pair_offset_[first_offset_[a] + second_offset_[b]]);
     r = cell.next;
     sum += cell.base + (waiting + cell.before) * previous + cell.first * distance_[a];
     waiting = cell.second;
@@ -500,7 +537,7 @@ std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noex
   // branch on the parity; `first` multiplies the last byte of an odd text
   // and the byte before the last of an even one.
   const std::size_t last = n != 0 ? bytes[n - 1] : 0;
-  const narrow_pair& end = at(r + (first_offset_[last] & (0 - odd)));
+  const narrow_pair& end = at(r + pair_offset_[first_offset_[last] & (0 - odd)]);
   const std::uint32_t d = n >= 2 - odd ? distance_[bytes[n - 2 + odd]] : 0;
   sum += end.base + (waiting + end.before) * previous + end.first * d;
   return sum & (std::uint64_t{0} - (end.next != 0));

@@ -90,7 +90,7 @@ class dense_encoder {
 
   // The most cells of the narrow layout's pair table: 40 KiB. Measured on
   // eircode (1690 cells), pairs take a quarter off the time of bytes.
-  static constexpr std::size_t narrow_pair_cell_limit = 2048;
+  static constexpr std::size_t narrow_pair_cell_limit = 6144;
 
   // The table of the machine with the canonical map, or null (see above);
   // a pair table only within `pair_cells` cells, the narrow layout only
@@ -180,6 +180,9 @@ class dense_encoder {
   void build_pairs(std::size_t pair_cells);
   bool build_narrow(std::uint64_t largest_value, std::size_t pair_cells);
   bool build_deep();
+  // Keeps one column of each kind of the rows of pairs `full`, built with
+  // one per pair of classes (`width`), their next rows counted in rows.
+  void share_narrow_pairs(const std::vector<narrow_pair>& full, std::size_t rows, std::size_t width);
   void release_wide();
 
   // Out of line, so that the walk taken does not pay for the registers of
@@ -234,11 +237,17 @@ class dense_encoder {
   // The narrow layout, which replaces everything above but layout_ and
   // distance_ when it is built: single cells, or pairs when they fit.
   std::vector<narrow_cell> narrow_cells_;  // [row + column offset]
-  std::vector<narrow_pair> narrow_pairs_;  // [row + first offset + second offset]
+  std::vector<narrow_pair> narrow_pairs_;  // [row + pair_offset_[first + second]]
+  // [first column * columns + second column]: the offset in bytes of the
+  // pair's column in a row of narrow_pairs_, which keeps each kind of
+  // column once (most pairs of classes lead every row alike).
+  std::vector<std::uint16_t> pair_offset_;
+  std::size_t narrow_pair_width_ = 0;  // the columns of a row of narrow_pairs_
   std::vector<deep_cell> deep_cells_;      // [row + column offset]
   std::uint32_t narrow_start_ = 0;
-  // By byte: the offset of its column in a row (of pairs: as the second
-  // byte), and in a row of pairs as the first byte.
+  // By byte: the offset of its column in a row; with pairs, its column as
+  // the second byte and its column times the number of columns as the
+  // first, the halves of the index into pair_offset_.
   std::array<std::uint16_t, 256> second_offset_{};
   std::array<std::uint16_t, 256> first_offset_{};
 };
