@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 
 #include "acceptor/codec.hpp"
 #include "canonical/tx_machine_shape.hpp"
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
@@ -211,7 +211,8 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       table->older_[cell] = static_cast<std::uint32_t>(first + 1);
     }
   }
-  if (!narrow || !table->build_narrow(canonical.start->count, pair_cells, indexed_cells)) table->build_pairs(pair_cells);
+  if (!narrow || !table->build_narrow(canonical.start->count, pair_cells, indexed_cells))
+    table->build_pairs(pair_cells);
   return table;
 }
 
@@ -283,16 +284,28 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
     }
     if (indexed) {
       // Each distinct step once: most cells repeat the step of another.
-      std::map<std::array<std::uint32_t, 4>, std::uint16_t> known;
+      flat_index known;  // of narrow_steps_
+      const auto hash = [](const narrow_pair_step& t) {
+        return (std::uint64_t{t.base} << 32 | t.before) * 0x9E3779B97F4A7C15ULL ^
+               (std::uint64_t{t.first} << 32 | t.second);
+      };
+      const auto same = [](const narrow_pair_step& x, const narrow_pair_step& y) {
+        return x.base == y.base && x.before == y.before && x.first == y.first && x.second == y.second;
+      };
       narrow_steps_.assign(1, narrow_pair_step{0, 0, 0, 0});
-      known.emplace(std::array<std::uint32_t, 4>{0, 0, 0, 0}, 0);
+      known.insert(hash(narrow_steps_[0]), 0);
       narrow_indexed_.resize(pairs.size());
       for (std::size_t cell = 0; cell < pairs.size(); ++cell) {
         const narrow_pair& p = pairs[cell];
-        const auto [at, fresh] = known.emplace(std::array<std::uint32_t, 4>{p.base, p.before, p.first, p.second},
-                                               static_cast<std::uint16_t>(narrow_steps_.size()));
-        if (fresh) narrow_steps_.push_back({p.base, p.before, p.first, p.second});
-        narrow_indexed_[cell] = {static_cast<std::uint16_t>(p.next), at->second};
+        const narrow_pair_step step{p.base, p.before, p.first, p.second};
+        const std::uint64_t h = hash(step);
+        std::uint32_t index = known.find(h, [&](std::uint32_t i) { return same(narrow_steps_[i], step); });
+        if (index == flat_index::absent) {
+          index = static_cast<std::uint32_t>(narrow_steps_.size());
+          known.insert(h, index);
+          narrow_steps_.push_back(step);
+        }
+        narrow_indexed_[cell] = {static_cast<std::uint16_t>(p.next), static_cast<std::uint16_t>(index)};
       }
       narrow_steps_.shrink_to_fit();
     } else {
