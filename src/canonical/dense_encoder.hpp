@@ -58,8 +58,9 @@
 // seven back (the window would not reach it from the second byte).
 //
 // Memory: narrow, 16 bytes per cell (24 for the deep walk), or 20 per pair
-// cell, and 1.8 KiB of byte tables; the standard patterns take 4 to 9 KiB,
-// but eircode's pairs 35 KiB. Wide, 20 bytes per
+// cell (4 per cell and 16 per distinct step in a larger pair table), and
+// 1.8 KiB of byte tables; the standard patterns take 4 to 27 KiB, eircode's
+// pairs and the UK postcodes' the most. Wide, 20 bytes per
 // cell, 32 when outputs copy older characters; one row per row state plus
 // the dead row, one column per class plus two; 16 bytes per older term and
 // 64 per row whose end output copies. The wide pair table adds 8 bytes per
@@ -88,29 +89,41 @@ class dense_encoder {
   // The most cells of the pair table.
   static constexpr std::size_t pair_cell_limit = walk_layout::pair_cell_limit;
 
-  // The most cells of the narrow layout's pair table: 40 KiB. Measured on
-  // eircode (1690 cells), pairs take a quarter off the time of bytes.
+  // The most cells of the narrow layout's pair table with the steps in its
+  // cells: 40 KiB. Measured on eircode (1690 cells), pairs take a quarter
+  // off the time of bytes.
   static constexpr std::size_t narrow_pair_cell_limit = 2048;
+  // The most cells of the narrow layout's pair table with cells that hold
+  // the index of their step instead: 24 KiB, and 16 bytes per distinct step.
+  // The step costs one more load, so that a table within the limit above
+  // keeps its steps in place. Measured on the UK postcodes (3211 and 4563
+  // cells, about 400 steps), pairs take a quarter off the time of bytes.
+  static constexpr std::size_t narrow_indexed_cell_limit = 6144;
 
   // The table of the machine with the canonical map, or null (see above);
   // a pair table only within `pair_cells` cells, the narrow layout only
-  // when `narrow` allows it.
+  // when `narrow` allows it, and its pair table with indexed steps only
+  // within `indexed_cells` cells.
   static std::unique_ptr<dense_encoder> try_build(const tx_machine& machine, const state_map& canonical,
-                                                  std::size_t pair_cells = pair_cell_limit, bool narrow = true);
+                                                  std::size_t pair_cells = pair_cell_limit, bool narrow = true,
+                                                  std::size_t indexed_cells = narrow_indexed_cell_limit);
 
   // The value of the text, or 0 when the machine refuses it or the canonical
   // map refuses its canonical form.
   std::uint64_t encode(std::string_view text) const noexcept {
-    if (!narrow_pairs_.empty()) return walk_narrow_pairs(text);
+    if (!narrow_pairs_.empty()) return walk_narrow_pairs(narrow_pairs_.data(), text);
+    if (!narrow_indexed_.empty()) return walk_narrow_pairs(narrow_indexed_.data(), text);
     if (!narrow_cells_.empty()) return walk_narrow_bytes(text);
     if (!deep_cells_.empty()) return walk_deep_bytes(text);
     if (pair_cells_.empty()) return windowed_ ? walk_bytes<true>(text) : walk_bytes<false>(text);
     return windowed_ ? walk_pairs<true>(text) : walk_pairs<false>(text);
   }
 
-  bool has_pairs() const noexcept { return !pair_cells_.empty() || !narrow_pairs_.empty(); }
+  bool has_pairs() const noexcept {
+    return !pair_cells_.empty() || !narrow_pairs_.empty() || !narrow_indexed_.empty();
+  }
   bool is_narrow() const noexcept {
-    return !narrow_cells_.empty() || !narrow_pairs_.empty() || !deep_cells_.empty();
+    return !narrow_cells_.empty() || !narrow_pairs_.empty() || !narrow_indexed_.empty() || !deep_cells_.empty();
   }
   // Bytes held by the tables.
   std::size_t memory() const noexcept;
@@ -164,6 +177,19 @@ class dense_encoder {
     std::uint32_t first;   // times the first byte (at the end: the last byte, or the one before it)
     std::uint32_t second;  // waits for the second byte
   };
+  // A narrow pair as the walk reads it: the next row, as an offset in bytes
+  // (in the end columns non-zero when the text may end), and the index of
+  // its step, which few cells do not share with others.
+  struct narrow_pair_cell {
+    std::uint16_t next;
+    std::uint16_t step;
+  };
+  struct narrow_pair_step {
+    std::uint32_t base;
+    std::uint32_t before;
+    std::uint32_t first;
+    std::uint32_t second;
+  };
 
   // Copies up to three back, for the narrow walk that keeps the last three
   // characters; by byte only.
@@ -178,14 +204,18 @@ class dense_encoder {
 
   explicit dense_encoder(walk_layout layout) : layout_(layout) {}
   void build_pairs(std::size_t pair_cells);
-  bool build_narrow(std::uint64_t largest_value, std::size_t pair_cells);
+  bool build_narrow(std::uint64_t largest_value, std::size_t pair_cells, std::size_t indexed_cells);
   bool build_deep();
   void release_wide();
 
   // Out of line, so that the walk taken does not pay for the registers of
   // the others inlined beside it.
   std::uint64_t walk_narrow_bytes(std::string_view text) const noexcept;
-  std::uint64_t walk_narrow_pairs(std::string_view text) const noexcept;
+  // Over narrow_pairs_ or narrow_indexed_.
+  template <typename Cell>
+  std::uint64_t walk_narrow_pairs(const Cell* cells, std::string_view text) const noexcept;
+  const narrow_pair& step_of(const narrow_pair& cell) const noexcept { return cell; }
+  const narrow_pair_step& step_of(const narrow_pair_cell& cell) const noexcept { return narrow_steps_[cell.step]; }
   std::uint64_t walk_deep_bytes(std::string_view text) const noexcept;
 
   template <bool windowed>
@@ -235,6 +265,9 @@ class dense_encoder {
   // distance_ when it is built: single cells, or pairs when they fit.
   std::vector<narrow_cell> narrow_cells_;  // [row + column offset]
   std::vector<narrow_pair> narrow_pairs_;  // [row + first offset + second offset]
+  // Instead of narrow_pairs_ for a larger table.
+  std::vector<narrow_pair_cell> narrow_indexed_;  // [row + first offset + second offset]
+  std::vector<narrow_pair_step> narrow_steps_;    // narrow_steps_[0] is all zeros
   std::vector<deep_cell> deep_cells_;      // [row + column offset]
   std::uint32_t narrow_start_ = 0;
   // By byte: the offset of its column in a row (of pairs: as the second

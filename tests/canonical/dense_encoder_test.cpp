@@ -37,13 +37,19 @@ std::uint64_t plain_value(const tx_machine& machine, const state_map& canonical,
   return n < 0 ? 0 : codec::encode(canonical, std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-// Every layout the machine allows (narrow or wide, by pairs or by bytes) on
-// every text.
+// Every layout the machine allows (narrow or wide, by pairs, narrow pairs
+// with indexed steps, or by bytes) on every text.
 void expect_plain_values(const tx_machine& machine, const state_map& canonical, const std::set<std::string>& texts,
                          const std::string& name) {
+  const struct {
+    std::size_t pair_cells;
+    std::size_t indexed_cells;
+  } limits[] = {{dense_encoder::pair_cell_limit, dense_encoder::narrow_indexed_cell_limit},
+                {0, 0},
+                {0, dense_encoder::narrow_indexed_cell_limit}};
   for (const bool narrow : {true, false})
-    for (const std::size_t pair_cells : {dense_encoder::pair_cell_limit, std::size_t{0}}) {
-      const auto table = dense_encoder::try_build(machine, canonical, pair_cells, narrow);
+    for (const auto& limit : limits) {
+      const auto table = dense_encoder::try_build(machine, canonical, limit.pair_cells, narrow, limit.indexed_cells);
       ASSERT_TRUE(table) << name;
       ASSERT_TRUE(narrow || !table->is_narrow()) << name;
       for (const std::string& t : texts)

@@ -13,6 +13,7 @@
 
 #include "acceptor/codec.hpp"
 #include "canonical/tx_machine_shape.hpp"
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
@@ -48,7 +49,8 @@ struct output_rank {
 }  // namespace
 
 std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machine, const state_map& canonical,
-                                                        std::size_t pair_cells, bool narrow) {
+                                                        std::size_t pair_cells, bool narrow,
+                                                        std::size_t indexed_cells) {
   if (!tx_machine_shape::well_formed(machine) || canonical.start == nullptr) return nullptr;
   if (longest_text(canonical) > tx_machine::buffer_size) return nullptr;
   const auto order = tx_machine_shape::post_order(machine);
@@ -209,11 +211,12 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
       table->older_[cell] = static_cast<std::uint32_t>(first + 1);
     }
   }
-  if (!narrow || !table->build_narrow(canonical.start->count, pair_cells)) table->build_pairs(pair_cells);
+  if (!narrow || !table->build_narrow(canonical.start->count, pair_cells, indexed_cells))
+    table->build_pairs(pair_cells);
   return table;
 }
 
-bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_cells) {
+bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_cells, std::size_t indexed_cells) {
   // Values below 2^32, and no copies older than the character before the
   // one just read (or, at the end, before the last).
   if (largest_value > UINT32_MAX) return false;
@@ -244,16 +247,22 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
 
   const std::size_t width = layout_.pair_cells(1);
   // A table has the dead row and the start's, so a row of pairs spans at
-  // most half the limit: its offsets fit 16 bits.
+  // most half the limit: its offsets fit 16 bits, as do all the offsets and
+  // step indices of an indexed table.
   static_assert(narrow_pair_cell_limit / 2 * sizeof(narrow_pair) <= UINT16_MAX);
-  if (layout_.pair_cells(rows) <= std::min(pair_cells, narrow_pair_cell_limit)) {
+  static_assert(narrow_indexed_cell_limit * sizeof(narrow_pair_cell) <= UINT16_MAX);
+  const std::size_t pair_table = layout_.pair_cells(rows);
+  const bool in_place = pair_table <= std::min(pair_cells, narrow_pair_cell_limit);
+  if (in_place || pair_table <= std::min(indexed_cells, narrow_indexed_cell_limit)) {
+    const bool indexed = !in_place;
+    const std::size_t cell_size = indexed ? sizeof(narrow_pair_cell) : sizeof(narrow_pair);
     const auto pair_row = [&](std::size_t single) {
-      return static_cast<std::uint32_t>(single / columns * width * sizeof(narrow_pair));
+      return static_cast<std::uint32_t>(single / columns * width * cell_size);
     };
-    narrow_pairs_.assign(rows * width, narrow_pair{0, 0, 0, 0, 0});
+    std::vector<narrow_pair> pairs(rows * width, narrow_pair{0, 0, 0, 0, 0});
     for (std::size_t row = 0; row < rows; ++row) {
       const std::size_t single = row * columns;
-      narrow_pair* paired = &narrow_pairs_[row * width];
+      narrow_pair* paired = &pairs[row * width];
       const narrow_cell& end = cells[single + byte_classes::end_column];
       paired[byte_classes::end_column] = {end.next, end.base, end.previous, end.current, 0};
       for (std::size_t first = 2; first < columns; ++first) {
@@ -273,11 +282,40 @@ bool dense_encoder::build_narrow(std::uint64_t largest_value, std::size_t pair_c
         }
       }
     }
+    if (indexed) {
+      // Each distinct step once: most cells repeat the step of another.
+      flat_index known;  // of narrow_steps_
+      const auto hash = [](const narrow_pair_step& t) {
+        return (std::uint64_t{t.base} << 32 | t.before) * 0x9E3779B97F4A7C15ULL ^
+               (std::uint64_t{t.first} << 32 | t.second);
+      };
+      const auto same = [](const narrow_pair_step& x, const narrow_pair_step& y) {
+        return x.base == y.base && x.before == y.before && x.first == y.first && x.second == y.second;
+      };
+      narrow_steps_.assign(1, narrow_pair_step{0, 0, 0, 0});
+      known.insert(hash(narrow_steps_[0]), 0);
+      narrow_indexed_.resize(pairs.size());
+      for (std::size_t cell = 0; cell < pairs.size(); ++cell) {
+        const narrow_pair& p = pairs[cell];
+        const narrow_pair_step step{p.base, p.before, p.first, p.second};
+        const std::uint64_t h = hash(step);
+        std::uint32_t index = known.find(h, [&](std::uint32_t i) { return same(narrow_steps_[i], step); });
+        if (index == flat_index::absent) {
+          index = static_cast<std::uint32_t>(narrow_steps_.size());
+          known.insert(h, index);
+          narrow_steps_.push_back(step);
+        }
+        narrow_indexed_[cell] = {static_cast<std::uint16_t>(p.next), static_cast<std::uint16_t>(index)};
+      }
+      narrow_steps_.shrink_to_fit();
+    } else {
+      narrow_pairs_ = std::move(pairs);
+    }
     narrow_start_ = pair_row(start_);
     for (std::size_t b = 0; b < 256; ++b) {
       const std::size_t column = layout_.column(static_cast<unsigned char>(b));
-      first_offset_[b] = static_cast<std::uint16_t>(layout_.pair_column(column, 0) * sizeof(narrow_pair));
-      second_offset_[b] = static_cast<std::uint16_t>(column * sizeof(narrow_pair));
+      first_offset_[b] = static_cast<std::uint16_t>(layout_.pair_column(column, 0) * cell_size);
+      second_offset_[b] = static_cast<std::uint16_t>(column * cell_size);
     }
   } else {
     narrow_cells_ = std::move(cells);
@@ -443,7 +481,9 @@ std::size_t dense_encoder::memory() const noexcept {
          terms_.capacity() * sizeof(older_term) + ends_.capacity() * sizeof(end_terms) +
          pair_cells_.capacity() * sizeof(pair_cell) + pair_steps_.capacity() * sizeof(pair_step) +
          pair_older_.capacity() * sizeof(older_term) + narrow_cells_.capacity() * sizeof(narrow_cell) +
-         narrow_pairs_.capacity() * sizeof(narrow_pair) + deep_cells_.capacity() * sizeof(deep_cell);
+         narrow_pairs_.capacity() * sizeof(narrow_pair) + narrow_indexed_.capacity() * sizeof(narrow_pair_cell) +
+         narrow_steps_.capacity() * sizeof(narrow_pair_step) +
+         deep_cells_.capacity() * sizeof(deep_cell);
 }
 
 std::uint64_t dense_encoder::walk_narrow_bytes(std::string_view text) const noexcept {
@@ -474,12 +514,13 @@ std::uint64_t dense_encoder::walk_narrow_bytes(std::string_view text) const noex
   return sum & (std::uint64_t{0} - (end.next != 0));
 }
 
-std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noexcept {
+template <typename Cell>
+std::uint64_t dense_encoder::walk_narrow_pairs(const Cell* table, std::string_view text) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  const auto* cells = reinterpret_cast<const char*>(narrow_pairs_.data());
-  const auto at = [cells](std::size_t offset) -> const narrow_pair& {
-    return *reinterpret_cast<const narrow_pair*>(cells + offset);
+  const auto* cells = reinterpret_cast<const char*>(table);
+  const auto at = [cells](std::size_t offset) -> const Cell& {
+    return *reinterpret_cast<const Cell*>(cells + offset);
   };
   std::size_t r = narrow_start_;
   std::uint32_t sum = 0;
@@ -488,10 +529,11 @@ std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noex
   const auto take_pair = [&](std::size_t i) {
     const unsigned char a = bytes[i];
     const unsigned char b = bytes[i + 1];
-    const narrow_pair& cell = (at(first_offset_[a] + second_offset_[b] + r));
+    const Cell& cell = at(first_offset_[a] + second_offset_[b] + r);
     r = cell.next;
-    sum += cell.base + (waiting + cell.before) * previous + cell.first * distance_[a];
-    waiting = cell.second;
+    const auto& s = step_of(cell);
+    sum += s.base + (waiting + s.before) * previous + s.first * distance_[a];
+    waiting = s.second;
     previous = distance_[b];
   };
   const std::size_t odd = n % 2;
@@ -500,11 +542,16 @@ std::uint64_t dense_encoder::walk_narrow_pairs(std::string_view text) const noex
   // branch on the parity; `first` multiplies the last byte of an odd text
   // and the byte before the last of an even one.
   const std::size_t last = n != 0 ? bytes[n - 1] : 0;
-  const narrow_pair& end = at(r + (first_offset_[last] & (0 - odd)));
+  const Cell& end = at(r + (first_offset_[last] & (0 - odd)));
+  const auto& s = step_of(end);
   const std::uint32_t d = n >= 2 - odd ? distance_[bytes[n - 2 + odd]] : 0;
-  sum += end.base + (waiting + end.before) * previous + end.first * d;
+  sum += s.base + (waiting + s.before) * previous + s.first * d;
   return sum & (std::uint64_t{0} - (end.next != 0));
 }
+
+// Out of line, as encode calls them: one per layout of the cells.
+template std::uint64_t dense_encoder::walk_narrow_pairs(const narrow_pair*, std::string_view) const noexcept;
+template std::uint64_t dense_encoder::walk_narrow_pairs(const narrow_pair_cell*, std::string_view) const noexcept;
 
 std::uint64_t dense_encoder::walk_deep_bytes(std::string_view text) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
