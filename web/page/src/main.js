@@ -138,6 +138,9 @@ async function refreshMain() {
   const answer = await scheduler.request('main', { pattern, texts: checked });
   if (answer.superseded) return;
   const answered = performance.now();
+  // The figures name the pattern they answer, so that a reader (the browser
+  // tests) never takes an earlier pattern's figures for this one's.
+  document.querySelector('.figures').dataset.pattern = pattern;
   if (answer.error || answer.failed) {
     // The compiler failed, not the pattern: nothing is known of it.
     showPatternDiagnostic({ code: 'Error', message: answer.error, report: '' });
