@@ -39,7 +39,7 @@ function createWorker() {
 
 const scheduler = new Scheduler({
   createWorker,
-  priority: ['main', 'init', 'compare', 'export', 'values', 'acceptor'],
+  priority: ['main', 'init', 'infer', 'compare', 'export', 'values', 'acceptor'],
 });
 
 // A compilation that takes a while is announced, and the figures and
@@ -224,6 +224,35 @@ function showResultsNote(text) {
   $('results-note').hidden = text === '';
   $('results-note').textContent = text;
 }
+
+// ---- inference: the pattern of the texts box, put into the pattern editor
+
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+function inferenceSummary(inference) {
+  const left = inference.texts - inference.accepted;
+  if (left === 0) return `The pattern accepts all ${plural(inference.texts, 'line', 'lines')}; it leaves none out.`;
+  const shown = inference.outliers.slice(0, 5).map((o) => (typeof o.text === 'string' ? `'${o.text}'` : 'a line of bytes'));
+  const more = inference.outliers.length > shown.length ? ', …' : '';
+  return `The pattern leaves out ${plural(left, 'line', 'lines')} of ${inference.texts}: ${shown.join(', ')}${more}.`;
+}
+
+$('infer').addEventListener('click', async () => {
+  const summary = $('infer-summary');
+  summary.textContent = 'Inferring…';
+  // Inferred from the lines as typed, all of them, not only those checked.
+  const answer = await scheduler.request('infer', { texts: textLines(state.texts) });
+  if (answer.superseded) return;
+  if (answer.error || answer.failed) {
+    summary.textContent = answer.error;
+  } else if (!answer.inference) {
+    summary.textContent = 'There is nothing to infer from: the box holds no line a pattern can take.';
+  } else {
+    summary.textContent = inferenceSummary(answer.inference);
+    // The editor's change handler compiles it as any typed pattern.
+    setText(patternView, answer.inference.pattern);
+  }
+});
 
 $('texts').addEventListener('input', () => {
   state.texts = $('texts').value;

@@ -14,7 +14,7 @@ let browser;
 // gets there, so this bound only keeps a broken page from holding the suite
 // for ever; it is far beyond what the slowest machine needs, since no test
 // may depend on the machine's speed.
-const patience = 10 * 60 * 1000;
+const patience = 3 * 60 * 1000;
 
 before(async () => {
   server = await startServer();
@@ -198,6 +198,44 @@ describe('texts', () => {
       (await resultRows(page)).map((r) => r.accepted),
       ['true', 'false', 'true'],
     );
+  });
+});
+
+describe('inference', () => {
+  test('the button puts the pattern of the texts into the editor, which compiles it', async () => {
+    const page = await openPage();
+    // A column drawn from a pattern, some lines respelt, with junk.
+    const drawn = await oracle(page, 'return zarn.sample(argument, 60, 5);', nlPostcode);
+    const texts = [...drawn.map((t, i) => (i % 7 === 3 ? t.replace(' ', '') : t)), 'N/A', '', '1012 AB', 'Zürich'];
+    await page.getByTestId('texts').fill(texts.join('\n'));
+    const expected = await oracle(page, 'return zarn.infer(argument);', texts);
+    await page.getByTestId('infer').click();
+    await page.waitForFunction((pattern) => document.querySelector('.figures').dataset.pattern === pattern, expected.pattern);
+    assert.equal(await page.getByTestId('pattern').innerText(), expected.pattern);
+    await figuresFor(page, expected.pattern);
+    // Every line is accepted but those left out, which the summary counts.
+    await page.waitForFunction((n) => document.querySelectorAll('[data-testid=result]').length === n, texts.length);
+    const rows = await resultRows(page);
+    const outliers = new Set(expected.outliers.map((o) => o.text));
+    rows.forEach((row, i) => {
+      if (row.accepted === 'false') assert.ok(outliers.has(texts[i]), `${JSON.stringify(texts[i])} is refused but not left out`);
+    });
+    const leftOut = expected.texts - expected.accepted;
+    assert.equal(rows.filter((row) => row.accepted === 'false').length, leftOut);
+    assert.ok(leftOut > 0, 'a line of bytes beyond ASCII is left out');
+    const summary = await page.getByTestId('infer-summary').textContent();
+    assert.match(summary, new RegExp(`leaves out ${leftOut} lines? of ${texts.length}\\b`), summary);
+    assert.ok(summary.includes("'Zürich'"), summary);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('an empty texts box has nothing to infer from, and the pattern stays', async () => {
+    const page = await openPage();
+    const before = await page.getByTestId('pattern').innerText();
+    await page.getByTestId('texts').fill('');
+    await page.getByTestId('infer').click();
+    await page.waitForFunction(() => /nothing to infer/.test(document.querySelector('[data-testid=infer-summary]').textContent));
+    assert.equal(await page.getByTestId('pattern').innerText(), before);
   });
 });
 
