@@ -241,9 +241,14 @@ $('infer').addEventListener('click', async () => {
   const summary = $('infer-summary');
   summary.textContent = 'Inferring…';
   // Inferred from the lines as typed, all of them, not only those checked.
-  const answer = await scheduler.request('infer', { texts: textLines(state.texts) });
+  const asked = { pattern: state.pattern, texts: state.texts };
+  const answer = await scheduler.request('infer', { texts: textLines(asked.texts) });
   if (answer.superseded) return;
-  if (answer.error || answer.failed) {
+  // A pattern or texts changed meanwhile are not overwritten by an answer
+  // to the texts as they were.
+  if (state.pattern !== asked.pattern || state.texts !== asked.texts) {
+    summary.textContent = 'The pattern or the texts changed while inferring; infer again to use them.';
+  } else if (answer.error || answer.failed) {
     summary.textContent = answer.error;
   } else if (!answer.inference) {
     summary.textContent = 'There is nothing to infer from: the box holds no line a pattern can take.';

@@ -229,6 +229,22 @@ describe('inference', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test('an answer to texts since changed leaves the pattern alone', async () => {
+    const page = await openPage();
+    const before = await page.getByTestId('pattern').innerText();
+    await page.getByTestId('texts').fill('AB-12\nCD-34');
+    // The texts change in the same task as the click, before any answer
+    // from the worker can arrive.
+    await page.evaluate(() => {
+      const texts = document.querySelector('[data-testid=texts]');
+      document.querySelector('[data-testid=infer]').click();
+      texts.value += '\nEF-56';
+      texts.dispatchEvent(new Event('input'));
+    });
+    await page.waitForFunction(() => /changed while inferring/.test(document.querySelector('[data-testid=infer-summary]').textContent));
+    assert.equal(await page.getByTestId('pattern').innerText(), before);
+  });
+
   test('an empty texts box has nothing to infer from, and the pattern stays', async () => {
     const page = await openPage();
     const before = await page.getByTestId('pattern').innerText();
