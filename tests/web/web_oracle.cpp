@@ -16,6 +16,8 @@
 //       pattern HEX            the answers below for that pattern
 //       compare HEX HEX BUDGET
 //       emit HEX LANGUAGE VALUE_TYPE|- HEX_NAME HEX_MARGIN HEX_NEWLINE HEX_INDENT
+//       infer MAX_OUTLIERS UNIFY(0|1) HEX...   the inference of a column, each
+//                              text in hexadecimal, an empty one as -
 //
 // Every answer is one line of JSON. Byte strings are written in hexadecimal
 // and 64-bit values as decimal strings, so that nothing is lost on the way.
@@ -30,6 +32,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,30 @@ int run_generated(std::uint64_t seed, std::uint64_t count) {
   return 0;
 }
 
+void answer_infer(const std::vector<std::string>& texts, double max_outliers, bool unify) {
+  infer_options options;
+  options.max_outliers = max_outliers;
+  options.unify = unify;
+  std::ostringstream out;
+  out << "{\"kind\":\"infer\"";
+  try {
+    const std::optional<inference> result = infer(texts, options);
+    if (!result) {
+      out << ",\"inferred\":false}";
+    } else {
+      out << ",\"inferred\":true,\"pattern\":" << quoted(hex(result->pattern)) << ",\"texts\":" << result->texts
+          << ",\"distinct\":" << result->distinct << ",\"accepted\":" << result->accepted << ",\"outliers\":[";
+      for (std::size_t i = 0; i < result->outliers.size(); ++i)
+        out << (i ? "," : "") << "{\"text\":" << quoted(hex(result->outliers[i].text))
+            << ",\"count\":" << result->outliers[i].count << "}";
+      out << "]}";
+    }
+  } catch (const std::invalid_argument&) {
+    out << ",\"inferred\":false,\"refused\":true}";
+  }
+  std::cout << out.str() << "\n";
+}
+
 int run_limits() {
   for (const auto& group : {budget_patterns(), nesting_patterns(), megabyte_patterns()}) {
     for (const limit_pattern& p : group) {
@@ -315,6 +342,14 @@ int run_answers() {
       answer_emit({unhex(pattern), code(language, language_names, 4), code(value_type, value_type_names, 8),
                    unhex(name == "-" ? "" : name), unhex(margin == "-" ? "" : margin),
                    unhex(newline == "-" ? "" : newline), unhex(indent == "-" ? "" : indent)});
+    } else if (kind == "infer") {
+      double max_outliers = 0;
+      int unify = 1;
+      in >> max_outliers >> unify;
+      std::vector<std::string> texts;
+      std::string text;
+      while (in >> text) texts.push_back(unhex(text == "-" ? "" : text));
+      answer_infer(texts, max_outliers, unify != 0);
     } else if (!kind.empty()) {
       std::cerr << "web_oracle: unknown request '" << kind << "'\n";
       return 2;

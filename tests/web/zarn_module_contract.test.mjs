@@ -237,7 +237,17 @@ describe('memory', () => {
   it('forgotten patterns are freed by the garbage collector', { skip: !globalThis.gc && 'needs node --expose-gc' }, async () => {
     const core = await loadZarn();
     const heavy = '\\A{3}\\9{3}[a-z]{2}(\\s!!x|y)';
+    // Collects until an object dropped after the round's patterns has been
+    // finalized, however long the collector takes to get there, then lets
+    // the event loop turn a few times more for the module's own callbacks.
     const settle = async () => {
+      let finalized = false;
+      const sentinel = new FinalizationRegistry(() => (finalized = true));
+      sentinel.register({}, null);
+      while (!finalized) {
+        globalThis.gc();
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
       for (let i = 0; i < 4; i++) {
         globalThis.gc();
         await new Promise((resolve) => setTimeout(resolve, 0));

@@ -29,6 +29,7 @@ const valueTypes = { int8: 0, uint8: 1, int16: 2, uint16: 3, int32: 4, uint32: 5
 const layoutNames = ['switch', 'tables'];
 const emitOptions = new Set(['language', 'name', 'valueType', 'margin', 'newline', 'indent', 'layout']);
 const fieldsOfStandardRow = ['id', 'name', 'variant', 'pattern', 'notes'];
+const inferOptions = new Set(['maxOutliers', 'unify']);
 
 /** A refused pattern: its diagnostic, with the bytes of the pattern it concerns. */
 export class ZarnFormatError extends Error {
@@ -156,6 +157,17 @@ export async function loadZarn(options = {}) {
   };
   const utf8 = (at, n) => decoder.decode(memory().subarray(at, at + n));
   const slot = (i) => utf8(core.zw_out(i) >>> 0, core.zw_out_length(i) >>> 0);
+  // A text given back as it may have been given: a string when its bytes
+  // are UTF-8, else the bytes.
+  const strictDecoder = new TextDecoder('utf-8', { fatal: true });
+  const textOrBytes = (at, n) => {
+    const bytes = memory().slice(at, at + n);
+    try {
+      return strictDecoder.decode(bytes);
+    } catch {
+      return bytes;
+    }
+  };
   // A call that may meet a fault the core cannot recover from.
   const guarded = (work) => {
     if (stopped) throw stopped;
@@ -493,6 +505,67 @@ export async function loadZarn(options = {}) {
       });
     },
 
+    /**
+     * The pattern of a column of texts: an array of texts (strings or
+     * Uint8Arrays, repeats allowed, in any order), or one string of lines,
+     * each ended by a line feed or a carriage return and line feed (the last
+     * one may lack its end). options: maxOutliers, the largest share of the
+     * texts left out (0 to 1, default 0.01), and unify (default true; false
+     * accepts only the spellings seen). Gives {pattern, texts, distinct,
+     * accepted, outliers: [{text, count}]} (an outlier's text a string, or
+     * its bytes when they are not UTF-8), or null when there is nothing to
+     * infer from: no texts, or only texts no pattern can hold.
+     */
+    infer(texts, options = {}) {
+      const column = columnOf(texts);
+      if (typeof options !== 'object' || options === null)
+        throw new TypeError(`infer's options must be an object, not ${describe(options)}.`);
+      for (const key of Object.keys(options))
+        if (!inferOptions.has(key)) throw new TypeError(`infer has no option '${key}'; it takes maxOutliers and unify.`);
+      const { maxOutliers = 0.01, unify = true } = options;
+      if (typeof maxOutliers !== 'number') throw new TypeError(`The option maxOutliers must be a number, not ${describe(maxOutliers)}.`);
+      if (!(maxOutliers >= 0 && maxOutliers <= 1))
+        throw new RangeError(`The option maxOutliers is a share of the texts, from 0 to 1, not ${maxOutliers}.`);
+      if (typeof unify !== 'boolean') throw new TypeError(`The option unify must be true or false, not ${describe(unify)}.`);
+      // Each distinct text crosses into the core once, with its count.
+      const counts = new Map();
+      const byteTexts = [];
+      for (const text of column) {
+        if (typeof text === 'string') counts.set(text, (counts.get(text) ?? 0) + 1);
+        else if (text instanceof Uint8Array) byteTexts.push(text);
+        else throw new TypeError(`A text must be a string or a Uint8Array, not ${describe(text)}.`);
+      }
+      return guarded(() => {
+        const inferrer = core.zw_inferrer_create() >>> 0;
+        if (inferrer === 0) throw new Error(slot(0));
+        try {
+          const add = (text, count) => {
+            const n = put(text); // first, as it may move the scratch block
+            if (!core.zw_inferrer_add(inferrer, scratch, n, count)) throw new Error(slot(0));
+          };
+          for (const [text, count] of counts) add(text, count);
+          for (const text of byteTexts) add(text, 1);
+          const done = core.zw_infer(inferrer, maxOutliers, unify ? 1 : 0);
+          if (done < 0) throw new Error(slot(0));
+          if (done === 0) return null;
+          const outliers = [];
+          for (let i = 0, n = core.zw_inference_count(3); i < n; i++) {
+            const count = core.zw_inference_outlier(i);
+            outliers.push({ text: textOrBytes(core.zw_out(2) >>> 0, core.zw_out_length(2) >>> 0), count });
+          }
+          return {
+            pattern: slot(1),
+            texts: core.zw_inference_count(0),
+            distinct: core.zw_inference_count(1),
+            accepted: core.zw_inference_count(2),
+            outliers,
+          };
+        } finally {
+          core.zw_inferrer_destroy(inferrer);
+        }
+      });
+    },
+
     /** n canonical texts drawn at random, the same as `zarn sample -n N --seed S`. */
     sample(z, n = 10, seed = 1) {
       const count = Number(wholeNumber(n, 'A count', 0xffffffffn));
@@ -530,6 +603,19 @@ export async function loadZarn(options = {}) {
       });
     },
   });
+}
+
+// The texts of a column given to infer: an array of texts, or one string of
+// lines.
+function columnOf(texts) {
+  if (typeof texts === 'string') {
+    if (texts === '') return [];
+    const lines = texts.split('\n');
+    if (lines.at(-1) === '') lines.pop();
+    return lines.map((line) => (line.endsWith('\r') ? line.slice(0, -1) : line));
+  }
+  if (Array.isArray(texts)) return texts;
+  throw new TypeError(`infer takes an array of texts or one string of lines, not ${describe(texts)}.`);
 }
 
 // The smallest unsigned value type that holds every value, as zarn emit chooses.

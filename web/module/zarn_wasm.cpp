@@ -33,6 +33,8 @@ std::string out[3];
 char out_text[2000];
 // The acceptor of the last zw_acceptor call, flattened.
 std::vector<std::uint32_t> out_graph;
+// The result of the last zw_infer call.
+std::optional<velto::inference> last_inference;
 // Where the last refused pattern's diagnostic lies.
 std::size_t error_offset = 0;
 std::size_t error_length = 0;
@@ -231,3 +233,50 @@ ZW_EXPORT(zw_sampler_next) int zw_sampler_next(velto::zarn_sampler* sampler, con
   return put_text(z(h).try_decode(sampler->next_value(), out_text, sizeof out_text, written), written);
 }
 ZW_EXPORT(zw_sampler_destroy) void zw_sampler_destroy(velto::zarn_sampler* sampler) { delete sampler; }
+
+// Inference, as zarn_inferrer: texts are added one distinct text at a time
+// with its count, then zw_infer gives 1 with the result kept for the
+// accessors below, 0 when there is nothing to infer from, or -1 with the
+// library's refusal (options out of range) in slot 0.
+ZW_EXPORT(zw_inferrer_create) velto::zarn_inferrer* zw_inferrer_create() {
+  return guarded([]() { return new velto::zarn_inferrer(); }, static_cast<velto::zarn_inferrer*>(nullptr));
+}
+ZW_EXPORT(zw_inferrer_add)
+int zw_inferrer_add(velto::zarn_inferrer* inferrer, const char* text, std::size_t length, double count) {
+  return guarded(
+      [&]() -> int {
+        inferrer->add(view(text, length), static_cast<std::uint64_t>(count));
+        return 1;
+      },
+      0);
+}
+ZW_EXPORT(zw_inferrer_destroy) void zw_inferrer_destroy(velto::zarn_inferrer* inferrer) { delete inferrer; }
+
+ZW_EXPORT(zw_infer) int zw_infer(const velto::zarn_inferrer* inferrer, double max_outliers, int unify) {
+  return guarded(
+      [&]() -> int {
+        last_inference.reset();
+        velto::infer_options options;
+        options.max_outliers = max_outliers;
+        options.unify = unify != 0;
+        last_inference = inferrer->infer(options);
+        if (!last_inference) return 0;
+        out[1] = last_inference->pattern;
+        return 1;
+      },
+      -1);
+}
+// The last result's counts (all below 2^53: they count texts held in memory).
+ZW_EXPORT(zw_inference_count) double zw_inference_count(int which) {
+  if (!last_inference) return 0;
+  const velto::inference& r = *last_inference;
+  const std::uint64_t counts[] = {r.texts, r.distinct, r.accepted, r.outliers.size()};
+  return which >= 0 && which < 4 ? static_cast<double>(counts[which]) : 0;
+}
+// One outlier of the last result: its text in slot 2, its count returned.
+ZW_EXPORT(zw_inference_outlier) double zw_inference_outlier(int index) {
+  if (!last_inference || index < 0 || static_cast<std::size_t>(index) >= last_inference->outliers.size()) return -1;
+  const velto::inferred_outlier& o = last_inference->outliers[static_cast<std::size_t>(index)];
+  out[2] = o.text;
+  return static_cast<double>(o.count);
+}

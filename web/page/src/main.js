@@ -39,7 +39,7 @@ function createWorker() {
 
 const scheduler = new Scheduler({
   createWorker,
-  priority: ['main', 'init', 'compare', 'export', 'values', 'acceptor'],
+  priority: ['main', 'init', 'infer', 'compare', 'export', 'values', 'acceptor'],
 });
 
 // A compilation that takes a while is announced, and the figures and
@@ -138,6 +138,9 @@ async function refreshMain() {
   const answer = await scheduler.request('main', { pattern, texts: checked });
   if (answer.superseded) return;
   const answered = performance.now();
+  // The figures name the pattern they answer, so that a reader (the browser
+  // tests) never takes an earlier pattern's figures for this one's.
+  document.querySelector('.figures').dataset.pattern = pattern;
   if (answer.error || answer.failed) {
     // The compiler failed, not the pattern: nothing is known of it.
     showPatternDiagnostic({ code: 'Error', message: answer.error, report: '' });
@@ -221,6 +224,40 @@ function showResultsNote(text) {
   $('results-note').hidden = text === '';
   $('results-note').textContent = text;
 }
+
+// ---- inference: the pattern of the texts box, put into the pattern editor
+
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+
+function inferenceSummary(inference) {
+  const left = inference.texts - inference.accepted;
+  if (left === 0) return `The pattern accepts all ${plural(inference.texts, 'line', 'lines')}; it leaves none out.`;
+  const shown = inference.outliers.slice(0, 5).map((o) => (typeof o.text === 'string' ? `'${o.text}'` : 'a line of bytes'));
+  const more = inference.outliers.length > shown.length ? ', …' : '';
+  return `The pattern leaves out ${plural(left, 'line', 'lines')} of ${inference.texts}: ${shown.join(', ')}${more}.`;
+}
+
+$('infer').addEventListener('click', async () => {
+  const summary = $('infer-summary');
+  summary.textContent = 'Inferring…';
+  // Inferred from the lines as typed, all of them, not only those checked.
+  const asked = { pattern: state.pattern, texts: state.texts };
+  const answer = await scheduler.request('infer', { texts: textLines(asked.texts) });
+  if (answer.superseded) return;
+  // A pattern or texts changed meanwhile are not overwritten by an answer
+  // to the texts as they were.
+  if (state.pattern !== asked.pattern || state.texts !== asked.texts) {
+    summary.textContent = 'The pattern or the texts changed while inferring; infer again to use them.';
+  } else if (answer.error || answer.failed) {
+    summary.textContent = answer.error;
+  } else if (!answer.inference) {
+    summary.textContent = 'There is nothing to infer from: the box holds no line a pattern can take.';
+  } else {
+    summary.textContent = inferenceSummary(answer.inference);
+    // The editor's change handler compiles it as any typed pattern.
+    setText(patternView, answer.inference.pattern);
+  }
+});
 
 $('texts').addEventListener('input', () => {
   state.texts = $('texts').value;

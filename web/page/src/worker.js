@@ -137,6 +137,10 @@ const handlers = {
     return { texts: zarn.sample(z, countOf(count, 'The count', 1000), BigInt(trimmed)) };
   },
 
+  infer(zarn, { texts }) {
+    return { inference: zarn.infer(texts) };
+  },
+
   acceptor(zarn, { pattern }) {
     return { acceptor: usable(zarn, pattern).acceptor() };
   },

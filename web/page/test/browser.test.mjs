@@ -10,6 +10,11 @@ import { launchBrowser, root, startServer } from './browser.mjs';
 
 let server;
 let browser;
+// How long any wait for the page may take. A wait ends as soon as the page
+// gets there, so this bound only keeps a broken page from holding the suite
+// for ever; it is far beyond what the slowest machine needs, since no test
+// may depend on the machine's speed.
+const patience = 3 * 60 * 1000;
 
 before(async () => {
   server = await startServer();
@@ -25,8 +30,10 @@ const ukPostcode = '\\A\\A?\\9\\X? \\s!! \\9\\A\\A | GIR \\s!! 0AA';
 const nlPostcode = '\\9\\9\\9\\9 \\s!! \\A\\A';
 const nlHyphen = '\\9\\9\\9\\9 (\\s|\\-)?!(\\s) \\A\\A';
 
-async function openPage(fragment = '', options = {}) {
+async function openPage(fragment = '', options = {}, initScript = null) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, ...options });
+  context.setDefaultTimeout(patience);
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -60,21 +67,28 @@ async function setPattern(page, pattern, testId = 'pattern') {
   if (pattern !== '') assert.equal(await editor.innerText(), pattern);
 }
 
-// Waits until the figures (or the diagnostic) belong to `pattern`.
+// Waits until the figures (or the diagnostic) answer `pattern`, which the
+// figures name, and checks them against the module's.
 async function figuresFor(page, pattern) {
   const expected = await oracle(page, 'return zarn.check(argument);', pattern);
-  await page.waitForFunction(
-    (expected) => {
-      const text = (id) => document.querySelector(`[data-testid=${id}]`).textContent;
-      if (!expected.valid) return !document.querySelector('[data-testid=diagnostic]').hidden && text('diagnostic').includes(expected.code);
-      return (
-        document.querySelector('[data-testid=diagnostic]').hidden &&
-        text('max-encoded-value') === String(expected.maxEncodedValue) &&
-        text('max-length') === String(expected.maxLength)
-      );
-    },
-    { ...expected, maxEncodedValue: String(expected.maxEncodedValue) },
-  );
+  await page.waitForFunction((pattern) => document.querySelector('.figures').dataset.pattern === pattern, pattern);
+  const shown = await page.evaluate(() => {
+    const text = (id) => document.querySelector(`[data-testid=${id}]`).textContent;
+    return {
+      refused: !document.querySelector('[data-testid=diagnostic]').hidden,
+      diagnostic: text('diagnostic'),
+      valid: text('valid'),
+      maxEncodedValue: text('max-encoded-value'),
+      maxLength: text('max-length'),
+    };
+  });
+  if (expected.valid) {
+    assert.deepEqual(shown, { ...shown, refused: false, valid: 'true', maxEncodedValue: String(expected.maxEncodedValue), maxLength: String(expected.maxLength) }, pattern);
+  } else {
+    assert.equal(shown.refused, true, pattern);
+    assert.equal(shown.valid, 'false', pattern);
+    assert.ok(shown.diagnostic.includes(expected.code), `${pattern}: ${shown.diagnostic}`);
+  }
   return expected;
 }
 
@@ -141,6 +155,7 @@ describe('the pattern and its figures', () => {
 describe('a core that cannot load', () => {
   test('is said where the figures would be, without freezing the page', async () => {
     const context = await browser.newContext();
+    context.setDefaultTimeout(patience);
     await context.route('**/zarn.wasm', (route) => route.fulfill({ status: 404, body: 'missing' }));
     const page = await context.newPage();
     await page.goto(server.url);
@@ -186,6 +201,60 @@ describe('texts', () => {
   });
 });
 
+describe('inference', () => {
+  test('the button puts the pattern of the texts into the editor, which compiles it', async () => {
+    const page = await openPage();
+    // A column drawn from a pattern, some lines respelt, with junk.
+    const drawn = await oracle(page, 'return zarn.sample(argument, 60, 5);', nlPostcode);
+    const texts = [...drawn.map((t, i) => (i % 7 === 3 ? t.replace(' ', '') : t)), 'N/A', '', '1012 AB', 'Zürich'];
+    await page.getByTestId('texts').fill(texts.join('\n'));
+    const expected = await oracle(page, 'return zarn.infer(argument);', texts);
+    await page.getByTestId('infer').click();
+    await page.waitForFunction((pattern) => document.querySelector('.figures').dataset.pattern === pattern, expected.pattern);
+    assert.equal(await page.getByTestId('pattern').innerText(), expected.pattern);
+    await figuresFor(page, expected.pattern);
+    // Every line is accepted but those left out, which the summary counts.
+    await page.waitForFunction((n) => document.querySelectorAll('[data-testid=result]').length === n, texts.length);
+    const rows = await resultRows(page);
+    const outliers = new Set(expected.outliers.map((o) => o.text));
+    rows.forEach((row, i) => {
+      if (row.accepted === 'false') assert.ok(outliers.has(texts[i]), `${JSON.stringify(texts[i])} is refused but not left out`);
+    });
+    const leftOut = expected.texts - expected.accepted;
+    assert.equal(rows.filter((row) => row.accepted === 'false').length, leftOut);
+    assert.ok(leftOut > 0, 'a line of bytes beyond ASCII is left out');
+    const summary = await page.getByTestId('infer-summary').textContent();
+    assert.match(summary, new RegExp(`leaves out ${leftOut} lines? of ${texts.length}\\b`), summary);
+    assert.ok(summary.includes("'Zürich'"), summary);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('an answer to texts since changed leaves the pattern alone', async () => {
+    const page = await openPage();
+    const before = await page.getByTestId('pattern').innerText();
+    await page.getByTestId('texts').fill('AB-12\nCD-34');
+    // The texts change in the same task as the click, before any answer
+    // from the worker can arrive.
+    await page.evaluate(() => {
+      const texts = document.querySelector('[data-testid=texts]');
+      document.querySelector('[data-testid=infer]').click();
+      texts.value += '\nEF-56';
+      texts.dispatchEvent(new Event('input'));
+    });
+    await page.waitForFunction(() => /changed while inferring/.test(document.querySelector('[data-testid=infer-summary]').textContent));
+    assert.equal(await page.getByTestId('pattern').innerText(), before);
+  });
+
+  test('an empty texts box has nothing to infer from, and the pattern stays', async () => {
+    const page = await openPage();
+    const before = await page.getByTestId('pattern').innerText();
+    await page.getByTestId('texts').fill('');
+    await page.getByTestId('infer').click();
+    await page.waitForFunction(() => /nothing to infer/.test(document.querySelector('[data-testid=infer-summary]').textContent));
+    assert.equal(await page.getByTestId('pattern').innerText(), before);
+  });
+});
+
 describe('comparison', () => {
   test('two patterns show their three relationships and the first divergent value', async () => {
     const page = await openPage();
@@ -209,24 +278,26 @@ describe('comparison', () => {
         [left, right],
       );
       const divergent = expected.value === '0' ? 'none' : expected.value;
+      // Everything the answer shows is waited for at once, so that a
+      // pattern typed on the way cannot pass for the last one.
+      const quoted = expected.texts.map((text) => (text === null ? 'no text' : `'${text}'`));
       await page.waitForFunction(
-        ({ expected, divergent }) => {
+        ({ expected, divergent, quoted }) => {
           const text = (id) => document.querySelector(`[data-testid=${id}]`).textContent;
+          const said = document.querySelector('#divergent-texts').textContent;
           return (
             text('relation-accepted') === expected.acceptedText &&
             text('relation-encoding') === expected.encoding &&
             text('relation-canonical') === expected.canonicalForms &&
-            text('first-divergent-value') === divergent
+            text('first-divergent-value') === divergent &&
+            quoted.every((q) => said.includes(q))
           );
         },
-        { expected, divergent },
-        { timeout: 5000 },
+        { expected, divergent, quoted },
       );
       const words = await page.locator('#compare-words').textContent();
       if (expected.encoding === 'equal' || expected.encoding === 'subset_of') assert.match(words, /every stored value keeps its text/i);
       else assert.doesNotMatch(words, /every stored value keeps its text/i);
-      const said = await page.locator('#divergent-texts').textContent();
-      for (const text of expected.texts) assert.ok(said.includes(text === null ? 'no text' : `'${text}'`), said);
     }
   });
 
@@ -298,15 +369,28 @@ describe('the minimal acceptor', () => {
       const acceptor = await oracle(page, 'return zarn.parse(argument).acceptor();', pattern);
       // Graphviz draws a node per state and one for the start arrow's tail,
       // an edge per arc and one for the start arrow; accepting states doubled.
-      await page.waitForFunction((n) => document.querySelectorAll('#acceptor-picture svg g.node').length === n, acceptor.states.length + 1);
-      const drawn = await page.locator('#acceptor-picture svg').evaluate((svg) => ({
-        edges: svg.querySelectorAll('g.edge').length,
-        doubled: [...svg.querySelectorAll('g.node')].filter((g) => g.querySelectorAll('ellipse').length === 2).length,
-        labels: [...svg.querySelectorAll('g.edge text')].map((t) => t.textContent).sort(),
-      }));
-      assert.equal(drawn.edges, acceptor.arcs.length + 1);
-      assert.equal(drawn.doubled, acceptor.states.filter((s) => s.accepting).length);
-      assert.deepEqual(drawn.labels, acceptor.arcs.map((a) => a.label.replaceAll('␠', '\\s')).sort());
+      // The whole picture is waited for, so that one drawn for a pattern
+      // typed on the way cannot pass for this one's.
+      const expected = {
+        nodes: acceptor.states.length + 1,
+        edges: acceptor.arcs.length + 1,
+        doubled: acceptor.states.filter((s) => s.accepting).length,
+        labels: acceptor.arcs.map((a) => a.label.replaceAll('␠', '\\s')).sort(),
+      };
+      const drawing = () => {
+        const svg = document.querySelector('#acceptor-picture svg');
+        if (!svg) return null;
+        return {
+          nodes: svg.querySelectorAll('g.node').length,
+          edges: svg.querySelectorAll('g.edge').length,
+          doubled: [...svg.querySelectorAll('g.node')].filter((g) => g.querySelectorAll('ellipse').length === 2).length,
+          labels: [...svg.querySelectorAll('g.edge text')].map((t) => t.textContent).sort(),
+        };
+      };
+      await page.waitForFunction(
+        ({ expected, drawing }) => JSON.stringify(new Function(`return (${drawing})();`)()) === JSON.stringify(expected),
+        { expected, drawing: drawing.toString() },
+      );
     }
     // Over 60 states: the counts, and the picture only when asked.
     const large = '(ab|cd){1,30}';
@@ -349,52 +433,89 @@ describe('share link', () => {
   });
 });
 
+// Before the page's scripts: every request of the figures that the page
+// sends its compiler's worker, and every answer it gets, logged in order of
+// arrival as {what: 'answer', length: the pattern's length}.
+function logWorkerAnswers() {
+  window.zarnLog = [];
+  const Original = window.Worker;
+  window.Worker = class extends Original {
+    constructor(...args) {
+      super(...args);
+      const lengths = new Map();
+      this.postMessage = (message, ...rest) => {
+        if (message?.kind === 'main') lengths.set(message.id, message.pattern.length);
+        return Original.prototype.postMessage.call(this, message, ...rest);
+      };
+      // Added before the page's own handler, so it hears each answer first.
+      this.addEventListener('message', (event) => {
+        const { id, begun } = event.data ?? {};
+        if (!begun && lengths.has(id)) window.zarnLog.push({ what: 'answer', length: lengths.get(id), at: performance.now() });
+      });
+    }
+  };
+}
+
 describe('responsiveness', () => {
-  test('typing stays responsive while a megabyte pattern compiles', async () => {
-    const page = await openPage();
-    // A megabyte of alternatives, which takes the worker seconds to compile.
-    const pattern = `${'ab|ba|'.repeat((1 << 20) / 6)}cc`;
+  test('typing stays responsive while a pattern of megabytes compiles', async () => {
+    const page = await openPage('', {}, logWorkerAnswers);
+    // Four megabytes of alternatives, which take the worker over a second
+    // to compile on a fast core, while the editor takes the paste and the
+    // keystrokes in a tenth of that whatever the pattern's size.
+    const pattern = `${'ab|ba|'.repeat((4 << 20) / 6)}cc`;
+    const keys = ['|', 'z', 'z'];
+    // The page logs when each keystroke shows in the editor, in the same
+    // log as the worker's answers, so the test reads the order of events
+    // rather than a state at some moment. (The editor draws only the part
+    // of a long line in view: the end.)
+    await page.evaluate(
+      ({ tails }) => {
+        const editor = document.querySelector('[data-testid=pattern]');
+        const shown = new Set();
+        new MutationObserver(() => {
+          const text = editor.textContent;
+          tails.forEach((tail, key) => {
+            if (!shown.has(key) && text.endsWith(tail)) {
+              shown.add(key);
+              window.zarnLog.push({ what: 'shown', key, at: performance.now() });
+            }
+          });
+        }).observe(editor, { subtree: true, childList: true, characterData: true });
+      },
+      { tails: keys.map((_, i) => `${pattern.slice(-10)}${keys.slice(0, i + 1).join('')}`) },
+    );
     await page.getByTestId('pattern').click();
     await page.keyboard.press('Control+A');
-    const pasted = Date.now();
-    await page.evaluate((text) => {
+    const pasted = await page.evaluate((text) => {
       const data = new DataTransfer();
       data.setData('text/plain', text);
       document.querySelector('[data-testid=pattern]').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      return performance.now();
     }, pattern);
-    // Keystrokes land in the editor one by one while the worker compiles.
-    // (The editor draws only the part of a long line in view: the end.)
+    // The keystrokes follow at once, without waiting for anything to show.
     await page.keyboard.press('Control+End');
-    await page.waitForFunction((tail) => document.querySelector('[data-testid=pattern]').textContent.endsWith(tail), pattern.slice(-20));
-    const delays = [];
-    let typed = '';
-    for (const key of ['|', 'z', 'z']) {
-      const start = Date.now();
-      await page.keyboard.press(key);
-      typed += key;
-      await page.waitForFunction((tail) => document.querySelector('[data-testid=pattern]').textContent.endsWith(tail), `${pattern.slice(-10)}${typed}`);
-      delays.push(Date.now() - start);
-    }
-    // Still compiling: the keystrokes did not wait for the compilation.
-    const compiling = await page.locator('#busy').isVisible();
-    assert.ok(compiling, 'the worker is still compiling');
-    for (const delay of delays) assert.ok(delay < 2000, `a keystroke took ${delay} ms to show`);
+    for (const key of keys) await page.keyboard.press(key);
+    await page.waitForFunction((n) => window.zarnLog.filter((e) => e.what === 'shown').length === n, keys.length);
 
     // The figures of the final pattern arrive in the end. The module then
     // compiles it once more on the page's own thread, to tell how long the
     // worker was busy.
-    const final = `${pattern}${typed}`;
-    const expected = await oracle(page, 'const t = performance.now(); const c = zarn.check(argument); return { ...c, maxEncodedValue: String(c.maxEncodedValue), ms: performance.now() - t };', final);
-    await page.waitForFunction(
-      (expected) => {
-        const text = (id) => document.querySelector(`[data-testid=${id}]`).textContent;
-        return expected.valid ? text('max-encoded-value') === expected.maxEncodedValue : text('diagnostic').includes(expected.code);
-      },
-      expected,
-      { timeout: 120000 },
-    );
-    console.log(`# megabyte pattern: keystrokes shown after ${delays.join(', ')} ms; ` +
-      `figures after ${Date.now() - pasted} ms; one compilation takes ${Math.round(expected.ms)} ms`);
+    const final = `${pattern}${keys.join('')}`;
+    const expected = await oracle(page, 'const t = performance.now(); const c = zarn.check(argument); return { ...c, ms: performance.now() - t };', final);
+    await page.waitForFunction((final) => document.querySelector('.figures').dataset.pattern === final, final);
+    assert.equal(await page.getByTestId('max-encoded-value').textContent(), String(expected.maxEncodedValue));
+
+    // Every keystroke showed before the worker answered the pasted pattern
+    // or a longer one: none of them waited for a compilation.
+    const log = await page.evaluate(() => window.zarnLog);
+    const firstAnswer = log.findIndex((e) => e.what === 'answer' && e.length >= pattern.length);
+    assert.ok(firstAnswer >= 0, 'the worker answered');
+    const late = log.slice(firstAnswer).filter((e) => e.what === 'shown');
+    assert.deepEqual(late, [], 'keystrokes shown only after the worker answered');
+    const after = (e) => Math.round(e.at - pasted);
+    console.log(`# pattern of megabytes: keystrokes shown ${log.filter((e) => e.what === 'shown').map(after).join(', ')} ms after the paste; ` +
+      `the worker's answers to it and longer ones ${log.filter((e) => e.what === 'answer' && e.length >= pattern.length).map(after).join(', ')} ms after it; ` +
+      `one compilation takes ${Math.round(expected.ms)} ms`);
   });
 });
 
