@@ -1,0 +1,32 @@
+// alternative_writer: the pattern text of one alternative from its layout.
+//
+// Each slot gets its generalised element (position_generaliser), runs of
+// digit slots a decimal range where the column shows one. Each gap becomes
+// nothing, a literal separator, or, where separators vary or are missing in
+// some texts, a unified element printed as the majority's separator (x!!
+// when most texts have one, x!? when most lack it); without unification an
+// optional or a set of the separators seen. When the case of letters varies,
+// every letter slot is folded (\C or \c) to the case most texts use there.
+// The alternative accepts every member text of its layout.
+#pragma once
+
+#include <string>
+
+#include "infer/alternative_layout.hpp"
+
+namespace velto::detail {
+
+struct written_alternative {
+  std::string text;
+  double log2_values = 0.0;  // log2 of the canonical texts it stands for
+};
+
+class alternative_writer {
+ public:
+  // With `exact`, slots take only the characters seen and no ranges.
+  static written_alternative write(const alternative_layout& layout, bool unify, bool exact);
+  // The member texts themselves, as alternatives of one group.
+  static written_alternative literals(const alternative_layout& layout);
+};
+
+}  // namespace velto::detail
