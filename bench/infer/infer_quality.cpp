@@ -129,7 +129,8 @@ column draw_column(const format& f, std::size_t n, std::uint64_t seed) {
 
 // Near misses of a canonical text: a character of the wrong class, one too
 // many, one too few, a wrong separator.
-std::vector<std::string> near_misses(const std::string& text, std::mt19937_64& random) {
+std::vector<std::string> near_misses(const std::string& text, const std::string& spelled_with,
+                                     std::mt19937_64& random) {
   std::vector<std::string> out;
   if (text.empty()) return out;
   auto pick = [&](auto pred) -> std::ptrdiff_t {
@@ -151,7 +152,10 @@ std::vector<std::string> near_misses(const std::string& text, std::mt19937_64& r
     t.erase(t.begin() + i);
     out.push_back(t);
   }
-  static const std::string wrong = "._/+*";
+  // A separator that no spelling of the format uses.
+  std::string wrong;
+  for (char c : std::string("._/+*"))
+    if (spelled_with.find(c) == std::string::npos) wrong += c;
   std::string t = text;
   if (std::ptrdiff_t i = pick([&](char c) { return !alnum(c); }); i >= 0) t[i] = wrong[random() % wrong.size()];
   else t.insert(t.begin() + static_cast<std::ptrdiff_t>(text.size() / 2), wrong[random() % wrong.size()]);
@@ -198,7 +202,9 @@ scores measure(const format& f, const column& training, Accepts accepts, Canonic
       if (!ok || canonical(s) != value) all_agree = false;
     }
     agreed += all_agree ? 1 : 0;
-    for (const std::string& miss : near_misses(value, random)) {
+    std::string spelled_with;
+    for (const std::string& s : spellings) spelled_with += s;
+    for (const std::string& miss : near_misses(value, spelled_with, random)) {
       if (source.accepts(miss)) continue;
       ++misses;
       refused += accepts(miss) ? 0 : 1;
@@ -264,7 +270,7 @@ int main(int argc, char** argv) {
     const scores z = zarn_scores(f, c, inf, k);
     if (verbose) {
       std::fprintf(stderr, "%s: %zu outliers\n", f.id, inf.result.outliers.size());
-      for (std::size_t i = 0; i < inf.result.outliers.size() && i < 12; ++i)
+      for (std::size_t i = 0; i < inf.result.outliers.size() && i < 40; ++i)
         std::fprintf(stderr, "  [%s] %llu\n", inf.result.outliers[i].text.c_str(),
                      static_cast<unsigned long long>(inf.result.outliers[i].count));
     }

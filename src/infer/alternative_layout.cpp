@@ -7,14 +7,11 @@ namespace velto::detail {
 
 namespace {
 
-// The lengths of the runs of equal class in a key.
-std::vector<int> run_lengths(const std::string& key) {
-  std::vector<int> lengths;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (i == 0 || key[i] != key[i - 1]) lengths.push_back(0);
-    ++lengths.back();
-  }
-  return lengths;
+// Whether most of the group's texts (repeats counted) have a separator in gap i.
+bool mostly_separated(const shape_group& group, std::size_t i) {
+  std::uint64_t with = 0;
+  for (const column_text* t : group.members) with += t->shape.gaps[i].empty() ? 0 : t->count;
+  return with * 2 > group.count;
 }
 
 }  // namespace
@@ -36,56 +33,59 @@ alternative_layout alternative_layouts::of_group(const shape_group& group) {
   return layout;
 }
 
-std::string alternative_layouts::merge_signature(const shape_group& group) {
-  if (group.key.empty() || group.key.find('X') != std::string::npos) return {};
-  std::string signature;
-  for (std::size_t i = 0; i < group.key.size(); ++i)
-    if (i == 0 || group.key[i] != group.key[i - 1]) signature += group.key[i];
-  for (const column_text* t : group.members)
-    for (std::size_t i = 1; i < group.key.size(); ++i)
-      if (group.key[i] == group.key[i - 1] && !t->shape.gaps[i].empty()) return {};
-  return signature;
+std::optional<group_segments> alternative_layouts::segments(const shape_group& group) {
+  const std::string& key = group.key;
+  if (key.empty() || key.find('X') != std::string::npos) return std::nullopt;
+  group_segments out;
+  out.signature += mostly_separated(group, 0) ? '_' : '.';
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const bool cut = i > 0 && mostly_separated(group, i);
+    if (i == 0 || key[i] != key[i - 1] || cut) {
+      if (i > 0) out.signature += cut ? '_' : '.';
+      out.signature += key[i];
+      out.classes += key[i];
+      out.lengths.push_back(0);
+    } else {
+      for (const column_text* t : group.members)
+        if (!t->shape.gaps[i].empty()) return std::nullopt;
+    }
+    ++out.lengths.back();
+  }
+  out.signature += mostly_separated(group, key.size()) ? '_' : '.';
+  return out;
 }
 
 alternative_layout alternative_layouts::of_merged(const std::vector<const shape_group*>& groups) {
-  const std::size_t runs = run_lengths(groups.front()->key).size();
-  std::vector<int> shortest(runs, 0);
-  std::vector<int> longest(runs, 0);
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const std::vector<int> lengths = run_lengths(groups[g]->key);
-    for (std::size_t r = 0; r < runs; ++r) {
-      shortest[r] = g == 0 ? lengths[r] : std::min(shortest[r], lengths[r]);
-      longest[r] = std::max(longest[r], lengths[r]);
+  std::vector<group_segments> cuts;
+  for (const shape_group* g : groups) cuts.push_back(*segments(*g));
+  const std::size_t count = cuts.front().lengths.size();
+  std::vector<int> shortest = cuts.front().lengths;
+  std::vector<int> longest = cuts.front().lengths;
+  for (const group_segments& c : cuts)
+    for (std::size_t s = 0; s < count; ++s) {
+      shortest[s] = std::min(shortest[s], c.lengths[s]);
+      longest[s] = std::max(longest[s], c.lengths[s]);
     }
-  }
   alternative_layout layout;
-  std::string signature_key = groups.front()->key;
-  std::vector<bool> fixed(runs);
-  {
-    std::size_t at = 0;
-    for (std::size_t r = 0; r < runs; ++r) {
-      const char cls = signature_key[at];
-      fixed[r] = shortest[r] == longest[r];
-      const int slots = fixed[r] ? shortest[r] : 1;
-      for (int s = 0; s < slots; ++s) {
-        layout.slot_classes += cls;
-        layout.min_lengths.push_back(fixed[r] ? 1 : shortest[r]);
-        layout.max_lengths.push_back(fixed[r] ? 1 : longest[r]);
-      }
-      at += static_cast<std::size_t>(run_lengths(signature_key)[r]);
+  for (std::size_t s = 0; s < count; ++s) {
+    const bool fixed = shortest[s] == longest[s];
+    const int slots = fixed ? shortest[s] : 1;
+    for (int i = 0; i < slots; ++i) {
+      layout.slot_classes += cuts.front().classes[s];
+      layout.min_lengths.push_back(fixed ? 1 : shortest[s]);
+      layout.max_lengths.push_back(fixed ? 1 : longest[s]);
     }
   }
-  for (const shape_group* group : groups) {
-    layout.count += group->count;
-    const std::vector<int> lengths = run_lengths(group->key);
-    for (const column_text* t : group->members) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    layout.count += groups[g]->count;
+    for (const column_text* t : groups[g]->members) {
       layout_member member;
       member.count = t->count;
       member.gaps.push_back(t->shape.gaps[0]);
       std::size_t at = 0;
-      for (std::size_t r = 0; r < runs; ++r) {
-        const auto length = static_cast<std::size_t>(lengths[r]);
-        if (fixed[r]) {
+      for (std::size_t s = 0; s < count; ++s) {
+        const auto length = static_cast<std::size_t>(cuts[g].lengths[s]);
+        if (shortest[s] == longest[s]) {
           for (std::size_t i = 0; i < length; ++i) {
             if (i > 0) member.gaps.emplace_back();
             member.slots.emplace_back(1, t->shape.core[at + i]);

@@ -2,12 +2,18 @@
 // cut into the same slots and gaps.
 //
 // A slot holds characters of one class: one position of a group's core, or,
-// where groups that differ only in the lengths of their class runs merge, a
-// whole run of varying length. A gap holds the separators before, between
-// and after the slots. Every member text is its slots and gaps in order.
+// where groups that differ only in the lengths of their segments merge, a
+// whole segment of varying length. A gap holds the separators before,
+// between and after the slots. Every member text is its slots and gaps in
+// order.
+//
+// A group's segments are the runs of one class in its key, also cut where
+// most of its texts have a separator; groups with the same segments but
+// other lengths may merge ("A9 9AA" with "A99 9AA").
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,15 +35,20 @@ struct alternative_layout {
   std::uint64_t count = 0;
 };
 
+struct group_segments {
+  std::string signature;     // the classes of the segments and how each meets the next
+  std::string classes;       // per segment
+  std::vector<int> lengths;  // per segment
+};
+
 class alternative_layouts {
  public:
   // One slot per core position.
   static alternative_layout of_group(const shape_group& group);
-  // The classes of the key's runs ("9A9" for 12AB345) when the group may
-  // merge with others of the same runs: no 'X' position and no separator
-  // inside a run. Empty otherwise.
-  static std::string merge_signature(const shape_group& group);
-  // Groups of one merge signature as one layout: runs whose length is the
+  // The segments of a group that may merge with others: none for a key
+  // with 'X' positions or with a separator inside a segment in some text.
+  static std::optional<group_segments> segments(const shape_group& group);
+  // Groups of one signature as one layout: segments whose length is the
   // same in every group keep one slot per position, the others become one
   // slot of varying length.
   static alternative_layout of_merged(const std::vector<const shape_group*>& groups);

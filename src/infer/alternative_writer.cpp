@@ -31,16 +31,31 @@ std::string escaped(std::string_view text) {
 
 // The separators seen in one gap: how often each (repeats counted), the
 // empty one meaning none.
-std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool unify, double& log2_values) {
+std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool unify, const spelling_habits& habits,
+                        double& log2_values) {
   std::uint64_t missing = 0;
+  bool may_miss = false;
   std::vector<std::pair<std::string, std::uint64_t>> variants;
   for (const auto& [text, count] : seen) {
-    if (text.empty()) missing = count;
-    else variants.emplace_back(text, count);
+    if (text.empty()) {
+      missing = count;
+      may_miss = true;
+    } else {
+      variants.emplace_back(text, count);
+    }
   }
   if (variants.empty()) return {};
   std::stable_sort(variants.begin(), variants.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (unify && variants[0].second >= missing) {
+    // The column's habits for the majority's separator, seen or not here.
+    const std::string majority = variants[0].first;
+    if (habits.droppable.count(majority) > 0) may_miss = true;
+    const auto others = habits.replacements.find(majority);
+    if (others != habits.replacements.end())
+      for (const std::string& v : others->second)
+        if (seen.count(v) == 0) variants.emplace_back(v, 0);
+  }
   const bool single_characters = std::all_of(variants.begin(), variants.end(),
                                              [](const auto& v) { return v.first.size() == 1; });
   std::string subject;
@@ -62,14 +77,14 @@ std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool u
     subject += ')';
   }
   if (!unify) {
-    log2_values += std::log2(static_cast<double>(variants.size() + (missing > 0 ? 1 : 0)));
-    if (missing == 0) return variants.size() == 1 ? escaped(variants[0].first) : subject;
+    log2_values += std::log2(static_cast<double>(variants.size() + (may_miss ? 1 : 0)));
+    if (!may_miss) return variants.size() == 1 ? escaped(variants[0].first) : subject;
     return subject + '?';
   }
   const std::string& majority = variants[0].first;
   std::string rendering;
   append_literal_atom(rendering, majority);
-  if (missing == 0) return variants.size() == 1 ? escaped(majority) : subject + '!' + rendering;
+  if (!may_miss) return variants.size() == 1 ? escaped(majority) : subject + '!' + rendering;
   if (missing > variants[0].second) return subject + "!?";
   if (variants.size() == 1) return subject + "!!";
   return subject + "?!" + rendering;
@@ -77,7 +92,42 @@ std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool u
 
 }  // namespace
 
-written_alternative alternative_writer::write(const alternative_layout& layout, bool unify, bool exact) {
+spelling_habits alternative_writer::habits_of(const std::vector<alternative_layout>& layouts) {
+  spelling_habits habits;
+  for (const alternative_layout& layout : layouts) {
+    const std::size_t slots = layout.slot_classes.size();
+    for (std::size_t s = 0; s < slots && !habits.folds; ++s) {
+      bool upper = false;
+      bool lower = false;
+      for (const layout_member& m : layout.members)
+        for (char c : m.slots[s]) {
+          upper = upper || is_upper(c);
+          lower = lower || is_lower(c);
+        }
+      habits.folds = upper && lower;
+    }
+    for (std::size_t g = 0; g <= slots; ++g) {
+      std::map<std::string, std::uint64_t> seen;
+      for (const layout_member& m : layout.members) seen[m.gaps[g]] += m.count;
+      std::string majority;
+      std::uint64_t most = 0;
+      for (const auto& [text, count] : seen)
+        if (count > most) {
+          majority = text;
+          most = count;
+        }
+      if (majority.empty()) continue;
+      for (const auto& entry : seen) {
+        if (entry.first.empty()) habits.droppable.insert(majority);
+        else if (entry.first != majority) habits.replacements[majority].insert(entry.first);
+      }
+    }
+  }
+  return habits;
+}
+
+written_alternative alternative_writer::write(const alternative_layout& layout, bool unify, bool exact,
+                                              const spelling_habits& habits) {
   const std::size_t slots = layout.slot_classes.size();
   std::vector<slot_case> cases(slots);
   std::vector<std::map<std::string, std::uint64_t>> gaps(slots + 1);
@@ -89,8 +139,8 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
       }
     for (std::size_t g = 0; g <= slots; ++g) gaps[g][m.gaps[g]] += m.count;
   }
-  const bool fold = unify && std::any_of(cases.begin(), cases.end(),
-                                         [](const slot_case& c) { return c.upper > 0 && c.lower > 0; });
+  const bool fold = unify && (habits.folds || std::any_of(cases.begin(), cases.end(),
+                                         [](const slot_case& c) { return c.upper > 0 && c.lower > 0; }));
 
   // Each slot's element, from one tally per distinct text.
   std::vector<generalised_element> elements(slots);
@@ -136,7 +186,7 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
   std::optional<bool> open_fold;
   auto item = [&](const std::string& text) { out.text += text; };
   for (std::size_t s = 0; s <= slots; ++s) {
-    item(gap_element(gaps[s], unify, out.log2_values));
+    item(gap_element(gaps[s], unify, habits, out.log2_values));
     if (s == slots) break;
     if (fold && cases[s].has_letters() && open_fold != cases[s].target_upper()) {
       if (open_fold) out.text += ')';

@@ -6,13 +6,30 @@
 // some texts, a unified element printed as the majority's separator (x!!
 // when most texts have one, x!? when most lack it); without unification an
 // optional or a set of the separators seen. When the case of letters varies,
-// every letter slot is folded (\C or \c) to the case most texts use there.
+// (here or anywhere in the column) every letter slot is folded (\C or \c) to the case most texts use there.
 // The alternative accepts every member text of its layout.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "infer/alternative_layout.hpp"
+
+namespace velto::detail {
+
+// How the column spells, over all its alternatives: whether letters change
+// case anywhere, and for each separator (by the majority's spelling of a
+// gap) whether some texts leave it out and which others replace it. With
+// unification every alternative accepts these spellings, also those of its
+// own texts that never showed them.
+struct spelling_habits {
+  bool folds = false;
+  std::set<std::string> droppable;
+  std::map<std::string, std::set<std::string>> replacements;
+};
+
+}  // namespace velto::detail
 
 namespace velto::detail {
 
@@ -24,7 +41,10 @@ struct written_alternative {
 class alternative_writer {
  public:
   // With `exact`, slots take only the characters seen and no ranges.
-  static written_alternative write(const alternative_layout& layout, bool unify, bool exact);
+  static written_alternative write(const alternative_layout& layout, bool unify, bool exact,
+                                   const spelling_habits& habits = {});
+  // The habits shown by the layouts' texts.
+  static spelling_habits habits_of(const std::vector<alternative_layout>& layouts);
   // The member texts themselves, as alternatives of one group.
   static written_alternative literals(const alternative_layout& layout);
 };

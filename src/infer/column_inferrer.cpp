@@ -11,6 +11,7 @@
 #include "compile/compiler.hpp"
 #include "infer/alternative_layout.hpp"
 #include "infer/alternative_writer.hpp"
+#include "infer/group_merger.hpp"
 #include "infer/pattern_text.hpp"
 #include "infer/shape_grouper.hpp"
 #include "infer/text_shape.hpp"
@@ -25,6 +26,10 @@ constexpr double min_support_share = 0.005;
 constexpr std::uint64_t min_support_texts = 5;
 // Values of one alternative beyond this (log2) would leave no room for the others.
 constexpr double widest_alternative = 62.0;
+// A character or separator is a rare spelling where it stands when at most
+// this many texts show it, and this many times fewer than the average there.
+constexpr std::uint64_t rare_feature_texts = 2;
+constexpr std::uint64_t rare_feature_factor = 50;
 
 struct alternative {
   std::string text;
@@ -39,34 +44,93 @@ std::unique_ptr<compilation> compiled(const std::string& pattern) {
   return result;
 }
 
-// The groups kept as formats: the rare ones are left out, rarest first, as
-// long as the texts left out stay within `allowance`.
-std::vector<const shape_group*> supported(const std::vector<shape_group>& groups, std::uint64_t texts,
-                                          double allowance) {
+// The clusters kept as formats: the rare ones are left out, rarest first, as
+// long as the texts left out stay within `allowance`, which shrinks by them.
+std::vector<const group_cluster*> supported(const std::vector<group_cluster>& clusters, std::uint64_t texts,
+                                            double& allowance) {
   const auto min_support = std::max<std::uint64_t>(
       min_support_texts, static_cast<std::uint64_t>(std::ceil(min_support_share * static_cast<double>(texts))));
-  std::vector<const shape_group*> rare;
-  for (const shape_group& g : groups)
-    if (g.count < min_support) rare.push_back(&g);
-  std::stable_sort(rare.begin(), rare.end(), [](const shape_group* a, const shape_group* b) {
-    return a->count != b->count ? a->count < b->count : a->key < b->key;
+  std::vector<const group_cluster*> rare;
+  for (const group_cluster& c : clusters)
+    if (c.count < min_support) rare.push_back(&c);
+  std::stable_sort(rare.begin(), rare.end(), [](const group_cluster* a, const group_cluster* b) {
+    return a->count != b->count ? a->count < b->count : a->groups.front()->key < b->groups.front()->key;
   });
-  std::vector<const shape_group*> dropped;
-  double left_out = 0.0;
-  for (const shape_group* g : rare) {
-    if (left_out + static_cast<double>(g->count) > allowance) break;
-    left_out += static_cast<double>(g->count);
-    dropped.push_back(g);
+  std::vector<const group_cluster*> dropped;
+  for (const group_cluster* c : rare) {
+    if (static_cast<double>(c->count) > allowance) break;
+    allowance -= static_cast<double>(c->count);
+    dropped.push_back(c);
   }
-  std::vector<const shape_group*> kept;
-  for (const shape_group& g : groups)
-    if (std::find(dropped.begin(), dropped.end(), &g) == dropped.end()) kept.push_back(&g);
+  std::vector<const group_cluster*> kept;
+  for (const group_cluster& c : clusters)
+    if (std::find(dropped.begin(), dropped.end(), &c) == dropped.end()) kept.push_back(&c);
   return kept;
 }
 
-alternative written(const alternative_layout& layout, const std::string& key, bool unify) {
-  written_alternative w = alternative_writer::write(layout, unify, false);
-  if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true);
+// Leaves out, within `allowance`, member texts holding a character or a
+// separator that is rare where it stands: seen in at most two texts, and
+// far below the share of the others there.
+void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allowance) {
+  struct marked {
+    alternative_layout* layout;
+    std::size_t member;
+  };
+  std::vector<marked> rare;
+  for (alternative_layout& layout : layouts) {
+    const std::size_t n = layout.members.size();
+    std::vector<bool> flagged(n, false);
+    auto flag_rare = [&](auto feature_of, std::size_t positions) {
+      for (std::size_t p = 0; p < positions; ++p) {
+        std::map<std::string, std::uint64_t> tally;
+        for (const layout_member& m : layout.members) ++tally[feature_of(m, p)];
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::uint64_t seen = tally[feature_of(layout.members[i], p)];
+          if (seen <= rare_feature_texts &&
+              static_cast<double>(seen * rare_feature_factor) * static_cast<double>(tally.size()) <=
+                  static_cast<double>(n))
+            flagged[i] = true;
+        }
+      }
+    };
+    const std::size_t slots = layout.slot_classes.size();
+    flag_rare(
+        [](const layout_member& m, std::size_t p) {
+          std::string s = m.slots[p];
+          for (char& c : s) c = to_case(c, true);
+          return s.size() == 1 ? s : std::string();
+        },
+        slots);
+    flag_rare([](const layout_member& m, std::size_t p) { return m.gaps[p]; }, slots + 1);
+    for (std::size_t i = 0; i < n; ++i)
+      if (flagged[i]) rare.push_back({&layout, i});
+  }
+  std::stable_sort(rare.begin(), rare.end(), [](const marked& a, const marked& b) {
+    return a.layout->members[a.member].count < b.layout->members[b.member].count;
+  });
+  std::map<alternative_layout*, std::vector<bool>> removed;
+  for (const marked& r : rare) {
+    const auto count = static_cast<double>(r.layout->members[r.member].count);
+    if (count > allowance) break;
+    allowance -= count;
+    auto& flags = removed[r.layout];
+    flags.resize(r.layout->members.size(), false);
+    flags[r.member] = true;
+  }
+  for (auto& [layout, flags] : removed) {
+    std::vector<layout_member> kept;
+    for (std::size_t i = 0; i < layout->members.size(); ++i) {
+      if (flags[i]) layout->count -= layout->members[i].count;
+      else kept.push_back(std::move(layout->members[i]));
+    }
+    layout->members = std::move(kept);
+  }
+}
+
+alternative written(const alternative_layout& layout, const std::string& key, bool unify,
+                    const spelling_habits& habits) {
+  written_alternative w = alternative_writer::write(layout, unify, false, habits);
+  if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
   if (w.log2_values > widest_alternative) w = alternative_writer::literals(layout);
   return {std::move(w.text), layout.count, key};
 }
@@ -83,39 +147,32 @@ std::string joined(std::vector<alternative> alternatives) {
   return pattern;
 }
 
-// One candidate: the supported groups, merged by run lengths when `merge`.
+// One candidate: the supported clusters, groups merged by segment lengths
+// when `merge`.
 std::string candidate(const std::vector<column_text>& texts, std::uint64_t total, double allowance, bool unify,
                       bool merge) {
   const std::vector<shape_group> groups = shape_grouper::group(texts, unify);
-  const std::vector<const shape_group*> kept = supported(groups, total, allowance);
-  std::map<std::string, std::vector<const shape_group*>> by_signature;
-  std::map<std::string, bool> blocked;
+  std::vector<group_cluster> clusters;
   if (merge) {
-    for (const shape_group* g : kept) {
-      const std::string signature = alternative_layouts::merge_signature(*g);
-      if (!signature.empty()) {
-        by_signature[signature].push_back(g);
-        continue;
-      }
-      // A group whose runs have the same classes but cannot merge would
-      // overlap a merged alternative.
-      std::string runs;
-      for (std::size_t i = 0; i < g->key.size(); ++i)
-        if (i == 0 || g->key[i] != g->key[i - 1]) runs += g->key[i];
-      blocked[runs] = true;
-    }
+    std::vector<const shape_group*> all;
+    for (const shape_group& g : groups) all.push_back(&g);
+    clusters = group_merger::clusters(all);
+  } else {
+    for (const shape_group& g : groups) clusters.push_back({{&g}, g.count});
   }
+  const std::vector<const group_cluster*> kept = supported(clusters, total, allowance);
+  std::vector<alternative_layout> layouts;
+  std::vector<std::string> keys;
+  for (const group_cluster* c : kept) {
+    layouts.push_back(c->groups.size() == 1 ? alternative_layouts::of_group(*c->groups.front())
+                                            : alternative_layouts::of_merged(c->groups));
+    keys.push_back(c->groups.front()->key);
+  }
+  prune_rare_spellings(layouts, allowance);
+  const spelling_habits habits = unify ? alternative_writer::habits_of(layouts) : spelling_habits{};
   std::vector<alternative> alternatives;
-  for (const shape_group* g : kept) {
-    const std::string signature = merge ? alternative_layouts::merge_signature(*g) : std::string();
-    if (!signature.empty() && !blocked[signature] && by_signature[signature].size() > 1) {
-      const auto& members = by_signature[signature];
-      if (members.front() == g)
-        alternatives.push_back(written(alternative_layouts::of_merged(members), g->key, unify));
-      continue;
-    }
-    alternatives.push_back(written(alternative_layouts::of_group(*g), g->key, unify));
-  }
+  for (std::size_t i = 0; i < layouts.size(); ++i)
+    if (!layouts[i].members.empty()) alternatives.push_back(written(layouts[i], keys[i], unify, habits));
   return joined(std::move(alternatives));
 }
 
