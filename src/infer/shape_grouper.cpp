@@ -15,6 +15,8 @@ constexpr std::size_t keys_per_length = 6;
 // A position counts as mixed when its less frequent class (letter or digit)
 // holds at least this share of the distinct texts.
 constexpr double mixed_share = 0.05;
+// Once a length has mixed positions, every other position mixed this much joins them.
+constexpr double also_mixed_share = 0.2;
 
 char class_of(char c, bool unify) {
   if (is_digit(c)) return '9';
@@ -31,27 +33,29 @@ std::string key_of(const std::string& core, bool unify, const std::vector<bool>&
 // Marks mixed positions of one core length, the most mixed first, until the
 // texts of that length fall into few keys.
 std::vector<bool> mixed_positions(const std::vector<const column_text*>& texts, std::size_t length, bool unify) {
+  std::vector<double> shares(length, 0.0);
+  for (std::size_t i = 0; i < length; ++i) {
+    std::size_t digits = 0;
+    for (const column_text* t : texts) digits += is_digit(t->shape.core[i]) ? 1 : 0;
+    const std::size_t minority = std::min(digits, texts.size() - digits);
+    shares[i] = static_cast<double>(minority) / static_cast<double>(texts.size());
+  }
   std::vector<bool> mixed(length, false);
+  bool any = false;
   for (;;) {
     std::set<std::string> keys;
     for (const column_text* t : texts) keys.insert(key_of(t->shape.core, unify, mixed));
-    if (keys.size() <= keys_per_length) return mixed;
+    if (keys.size() <= keys_per_length) break;
     std::size_t best = length;
-    double best_share = mixed_share;
-    for (std::size_t i = 0; i < length; ++i) {
-      if (mixed[i]) continue;
-      std::size_t digits = 0;
-      for (const column_text* t : texts) digits += is_digit(t->shape.core[i]) ? 1 : 0;
-      const std::size_t minority = std::min(digits, texts.size() - digits);
-      const double share = static_cast<double>(minority) / static_cast<double>(texts.size());
-      if (share >= best_share && (best == length || share > best_share)) {
-        best = i;
-        best_share = share;
-      }
-    }
-    if (best == length) return mixed;
+    for (std::size_t i = 0; i < length; ++i)
+      if (!mixed[i] && shares[i] >= mixed_share && (best == length || shares[i] > shares[best])) best = i;
+    if (best == length) break;
     mixed[best] = true;
+    any = true;
   }
+  if (any)
+    for (std::size_t i = 0; i < length; ++i) mixed[i] = mixed[i] || shares[i] >= also_mixed_share;
+  return mixed;
 }
 
 }  // namespace
