@@ -15,12 +15,17 @@ namespace velto::detail {
 
 namespace {
 
+// Fewer texts (repeats counted) than this at a slot or gap are too few to
+// tell its majority's spelling; the column's is printed instead.
+constexpr std::uint64_t well_seen = 20;
+
 // Upper case unless most letters of the slot (repeats counted) are lower case.
 struct slot_case {
   std::uint64_t upper = 0;
   std::uint64_t lower = 0;
   bool has_letters() const { return upper + lower > 0; }
-  bool target_upper() const { return upper >= lower; }
+  bool column_upper = true;
+  bool target_upper() const { return upper + lower < well_seen ? column_upper : upper >= lower; }
 };
 
 std::string escaped(std::string_view text) {
@@ -47,6 +52,16 @@ std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool u
   if (variants.empty()) return {};
   std::stable_sort(variants.begin(), variants.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::uint64_t weight = missing;
+  for (const auto& v : variants) weight += v.second;
+  if (unify && weight < well_seen) {
+    const auto known = std::find_if(variants.begin(), variants.end(),
+                                    [&](const auto& v) { return habits.majorities.count(v.first) > 0; });
+    if (known != variants.end()) {
+      std::rotate(variants.begin(), known, known + 1);
+      missing = 0;
+    }
+  }
   if (unify && variants[0].second >= missing) {
     // The column's habits for the majority's separator, seen or not here.
     const std::string majority = variants[0].first;
@@ -81,7 +96,7 @@ std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool u
     if (!may_miss) return variants.size() == 1 ? escaped(variants[0].first) : subject;
     return subject + '?';
   }
-  const std::string& majority = variants[0].first;
+  const std::string majority = variants[0].first;
   std::string rendering;
   append_literal_atom(rendering, majority);
   if (!may_miss) return variants.size() == 1 ? escaped(majority) : subject + '!' + rendering;
@@ -94,7 +109,15 @@ std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool u
 
 spelling_habits alternative_writer::habits_of(const std::vector<alternative_layout>& layouts) {
   spelling_habits habits;
+  std::uint64_t upper = 0;
+  std::uint64_t lower = 0;
   for (const alternative_layout& layout : layouts) {
+    for (const layout_member& m : layout.members)
+      for (const std::string& slot : m.slots)
+        for (char c : slot) {
+          if (is_upper(c)) upper += m.count;
+          if (is_lower(c)) lower += m.count;
+        }
     const std::size_t slots = layout.slot_classes.size();
     for (std::size_t s = 0; s < slots && !habits.folds; ++s) {
       bool upper = false;
@@ -111,18 +134,23 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
       for (const layout_member& m : layout.members) seen[m.gaps[g]] += m.count;
       std::string majority;
       std::uint64_t most = 0;
-      for (const auto& [text, count] : seen)
+      std::uint64_t weight = 0;
+      for (const auto& [text, count] : seen) {
+        weight += count;
         if (count > most) {
           majority = text;
           most = count;
         }
+      }
       if (majority.empty()) continue;
+      if (weight >= well_seen) habits.majorities.insert(majority);
       for (const auto& entry : seen) {
         if (entry.first.empty()) habits.droppable.insert(majority);
         else if (entry.first != majority) habits.replacements[majority].insert(entry.first);
       }
     }
   }
+  habits.upper = upper >= lower;
   return habits;
 }
 
@@ -130,6 +158,7 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
                                               const spelling_habits& habits) {
   const std::size_t slots = layout.slot_classes.size();
   std::vector<slot_case> cases(slots);
+  for (slot_case& c : cases) c.column_upper = habits.upper;
   std::vector<std::map<std::string, std::uint64_t>> gaps(slots + 1);
   for (const layout_member& m : layout.members) {
     for (std::size_t s = 0; s < slots; ++s)

@@ -22,9 +22,12 @@ namespace velto::detail {
 // case anywhere, and for each separator (by the majority's spelling of a
 // gap) whether some texts leave it out and which others replace it. With
 // unification every alternative accepts these spellings, also those of its
-// own texts that never showed them.
+// own texts that never showed them, and where its own texts are too few to
+// tell, it prints the column's majority spelling.
 struct spelling_habits {
   bool folds = false;
+  bool upper = true;                 // most letters of the column are upper case
+  std::set<std::string> majorities;  // the majority's separator of some well-seen gap
   std::set<std::string> droppable;
   std::map<std::string, std::set<std::string>> replacements;
 };
