@@ -2,6 +2,7 @@
 #include "infer/alternative_layout.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace velto::detail {
 
@@ -12,6 +13,21 @@ bool mostly_separated(const shape_group& group, std::size_t i) {
   std::uint64_t with = 0;
   for (const column_text* t : group.members) with += t->shape.gaps[i].empty() ? 0 : t->count;
   return with * 2 > group.count;
+}
+
+// The separator most of the group's texts have in gap i (the first in byte
+// order among equals), marked off for a signature.
+std::string majority_mark(const shape_group& group, std::size_t i) {
+  std::map<std::string, std::uint64_t> seen;
+  for (const column_text* t : group.members) seen[t->shape.gaps[i]] += t->count;
+  std::string majority;
+  std::uint64_t most = 0;
+  for (const auto& [text, count] : seen)
+    if (count > most) {
+      majority = text;
+      most = count;
+    }
+  return '\x01' + majority + '\x02';
 }
 
 }  // namespace
@@ -37,11 +53,11 @@ std::optional<group_segments> alternative_layouts::segments(const shape_group& g
   const std::string& key = group.key;
   if (key.empty() || key.find('X') != std::string::npos) return std::nullopt;
   group_segments out;
-  out.signature += mostly_separated(group, 0) ? '_' : '.';
+  out.signature += majority_mark(group, 0);
   for (std::size_t i = 0; i < key.size(); ++i) {
     const bool cut = i > 0 && mostly_separated(group, i);
     if (i == 0 || key[i] != key[i - 1] || cut) {
-      if (i > 0) out.signature += cut ? '_' : '.';
+      if (i > 0) out.signature += cut ? majority_mark(group, i) : std::string(1, '.');
       out.signature += key[i];
       out.classes += key[i];
       out.lengths.push_back(0);
@@ -51,7 +67,7 @@ std::optional<group_segments> alternative_layouts::segments(const shape_group& g
     }
     ++out.lengths.back();
   }
-  out.signature += mostly_separated(group, key.size()) ? '_' : '.';
+  out.signature += majority_mark(group, key.size());
   return out;
 }
 

@@ -9,7 +9,8 @@
 //
 // A group's segments are the runs of one class in its key, also cut where
 // most of its texts have a separator; groups with the same segments but
-// other lengths may merge ("A9 9AA" with "A99 9AA").
+// other lengths, and the same separators printed between them, may merge
+// ("A9 9AA" with "A99 9AA").
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ struct alternative_layout {
 };
 
 struct group_segments {
-  std::string signature;     // the classes of the segments and how each meets the next
+  std::string signature;     // the segments' classes and the majority's separators around them
   std::string classes;       // per segment
   std::vector<int> lengths;  // per segment
 };

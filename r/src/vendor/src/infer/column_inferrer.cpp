@@ -1,54 +1,251 @@
-// A first inference: the alternation of the distinct texts seen, each
-// written as literals, with the texts no pattern can hold left out.
+// Inference: grouping, leaving out rare shapes, writing, compiling, and
+// falling back to coarser candidates until one compiles.
 #include "infer/column_inferrer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
 
+#include "compile/compiler.hpp"
+#include "infer/alternative_layout.hpp"
+#include "infer/alternative_writer.hpp"
+#include "infer/group_merger.hpp"
+#include "infer/pattern_text.hpp"
+#include "infer/shape_grouper.hpp"
+#include "infer/text_shape.hpp"
 
 namespace velto::detail {
 
 namespace {
 
-constexpr std::size_t longest_text = 1999;
+// A shape is a format of its own from this share of the texts, and at least
+// this many of them.
+constexpr double min_support_share = 0.005;
+constexpr std::uint64_t min_support_texts = 5;
+// Values of one alternative beyond this (log2) would leave no room for the others.
+constexpr double widest_alternative = 62.0;
+// A character or separator is a rare spelling where it stands when at most
+// this many texts show it, and this many times fewer than the average there.
+constexpr std::uint64_t rare_feature_texts = 2;
+constexpr std::uint64_t rare_feature_factor = 50;
 
-bool holdable(std::string_view text) {
-  if (text.size() > longest_text) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+struct alternative {
+  std::string text;
+  std::uint64_t count = 0;
+  std::string key;
+};
+
+std::unique_ptr<compilation> compiled(const std::string& pattern) {
+  std::unique_ptr<compilation> result;
+  std::optional<zarn_error> error;
+  if (!compiler::try_compile(pattern, result, error)) return nullptr;
+  return result;
 }
 
-void append_literal(std::string& out, std::string_view text) {
-  static constexpr std::string_view reserved = "!#$()*+,-.?[\\]^{|}";
-  if (text.empty()) {
-    out += "()";
-    return;
+// The clusters kept as formats: the rare ones are left out, rarest first, as
+// long as the texts left out stay within `allowance`, which shrinks by them.
+std::vector<const group_cluster*> supported(const std::vector<group_cluster>& clusters, std::uint64_t texts,
+                                            double& allowance) {
+  const auto min_support = std::max<std::uint64_t>(
+      min_support_texts, static_cast<std::uint64_t>(std::ceil(min_support_share * static_cast<double>(texts))));
+  std::vector<const group_cluster*> rare;
+  for (const group_cluster& c : clusters)
+    if (c.count < min_support) rare.push_back(&c);
+  std::stable_sort(rare.begin(), rare.end(), [](const group_cluster* a, const group_cluster* b) {
+    return a->count != b->count ? a->count < b->count : a->groups.front()->key < b->groups.front()->key;
+  });
+  std::vector<const group_cluster*> dropped;
+  for (const group_cluster* c : rare) {
+    if (static_cast<double>(c->count) > allowance) break;
+    allowance -= static_cast<double>(c->count);
+    dropped.push_back(c);
   }
-  for (char c : text) {
-    if (c == ' ') {
-      out += "\\s";
-    } else {
-      if (reserved.find(c) != std::string_view::npos) out += '\\';
-      out += c;
+  std::vector<const group_cluster*> kept;
+  for (const group_cluster& c : clusters)
+    if (std::find(dropped.begin(), dropped.end(), &c) == dropped.end()) kept.push_back(&c);
+  return kept;
+}
+
+// Leaves out, within `allowance`, member texts holding a character or a
+// separator that is rare where it stands: seen in at most two texts, and
+// far below the share of the others there.
+void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allowance) {
+  struct marked {
+    alternative_layout* layout;
+    std::size_t member;
+  };
+  std::vector<marked> rare;
+  for (alternative_layout& layout : layouts) {
+    const std::size_t n = layout.members.size();
+    std::vector<bool> flagged(n, false);
+    auto flag_rare = [&](auto feature_of, std::size_t positions) {
+      for (std::size_t p = 0; p < positions; ++p) {
+        std::map<std::string, std::uint64_t> tally;
+        for (const layout_member& m : layout.members) ++tally[feature_of(m, p)];
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::uint64_t seen = tally[feature_of(layout.members[i], p)];
+          if (seen <= rare_feature_texts &&
+              static_cast<double>(seen * rare_feature_factor) * static_cast<double>(tally.size()) <=
+                  static_cast<double>(n))
+            flagged[i] = true;
+        }
+      }
+    };
+    const std::size_t slots = layout.slot_classes.size();
+    flag_rare(
+        [](const layout_member& m, std::size_t p) {
+          std::string s = m.slots[p];
+          for (char& c : s) c = to_case(c, true);
+          return s.size() == 1 ? s : std::string();
+        },
+        slots);
+    flag_rare([](const layout_member& m, std::size_t p) { return m.gaps[p]; }, slots + 1);
+    for (std::size_t i = 0; i < n; ++i)
+      if (flagged[i]) rare.push_back({&layout, i});
+  }
+  std::stable_sort(rare.begin(), rare.end(), [](const marked& a, const marked& b) {
+    return a.layout->members[a.member].count < b.layout->members[b.member].count;
+  });
+  std::map<alternative_layout*, std::vector<bool>> removed;
+  for (const marked& r : rare) {
+    const auto count = static_cast<double>(r.layout->members[r.member].count);
+    if (count > allowance) break;
+    allowance -= count;
+    auto& flags = removed[r.layout];
+    flags.resize(r.layout->members.size(), false);
+    flags[r.member] = true;
+  }
+  for (auto& [layout, flags] : removed) {
+    std::vector<layout_member> kept;
+    for (std::size_t i = 0; i < layout->members.size(); ++i) {
+      if (flags[i]) layout->count -= layout->members[i].count;
+      else kept.push_back(std::move(layout->members[i]));
     }
+    layout->members = std::move(kept);
   }
+}
+
+alternative written(const alternative_layout& layout, const std::string& key, bool unify,
+                    const spelling_habits& habits) {
+  written_alternative w = alternative_writer::write(layout, unify, false, habits);
+  if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
+  if (w.log2_values > widest_alternative) w = alternative_writer::literals(layout);
+  return {std::move(w.text), layout.count, key};
+}
+
+std::string joined(std::vector<alternative> alternatives) {
+  std::stable_sort(alternatives.begin(), alternatives.end(), [](const alternative& a, const alternative& b) {
+    return a.count != b.count ? a.count > b.count : a.key < b.key;
+  });
+  std::string pattern;
+  for (std::size_t i = 0; i < alternatives.size(); ++i) {
+    if (i > 0) pattern += " | ";
+    pattern += alternatives[i].text;
+  }
+  return pattern;
+}
+
+// One candidate: the supported clusters, groups merged by segment lengths
+// when `merge`.
+std::string candidate(const std::vector<column_text>& texts, std::uint64_t total, double allowance, bool unify,
+                      bool merge) {
+  const std::vector<shape_group> groups = shape_grouper::group(texts, unify);
+  std::vector<group_cluster> clusters;
+  if (merge) {
+    std::vector<const shape_group*> all;
+    for (const shape_group& g : groups) all.push_back(&g);
+    clusters = group_merger::clusters(all);
+  } else {
+    for (const shape_group& g : groups) clusters.push_back({{&g}, g.count});
+  }
+  const std::vector<const group_cluster*> kept = supported(clusters, total, allowance);
+  std::vector<alternative_layout> layouts;
+  std::vector<std::string> keys;
+  for (const group_cluster* c : kept) {
+    layouts.push_back(c->groups.size() == 1 ? alternative_layouts::of_group(*c->groups.front())
+                                            : alternative_layouts::of_merged(c->groups));
+    keys.push_back(c->groups.front()->key);
+  }
+  prune_rare_spellings(layouts, allowance);
+  const spelling_habits habits = unify ? alternative_writer::habits_of(layouts) : spelling_habits{};
+  std::vector<alternative> alternatives;
+  for (std::size_t i = 0; i < layouts.size(); ++i)
+    if (!layouts[i].members.empty()) alternatives.push_back(written(layouts[i], keys[i], unify, habits));
+  return joined(std::move(alternatives));
+}
+
+// The most frequent texts, literally, as many as compile together.
+std::string literal_candidate(const std::vector<column_text>& texts) {
+  std::vector<const column_text*> order;
+  for (const column_text& t : texts) order.push_back(&t);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const column_text* a, const column_text* b) { return a->count > b->count; });
+  auto first = [&](std::size_t n) {
+    std::string pattern;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) pattern += " | ";
+      if (order[i]->text.empty()) pattern += "()";
+      else append_literal(pattern, order[i]->text);
+    }
+    return pattern;
+  };
+  std::size_t good = 1;
+  std::size_t bad = order.size() + 1;
+  if (compiled(first(order.size()))) return first(order.size());
+  bad = order.size();
+  while (bad - good > 1) {
+    const std::size_t mid = good + (bad - good) / 2;
+    if (compiled(first(mid))) good = mid;
+    else bad = mid;
+  }
+  return first(good);
 }
 
 }  // namespace
 
-column_pattern column_inferrer::infer(std::vector<text_count> column, double, bool) {
+column_pattern column_inferrer::infer(std::vector<text_count> column, double max_outliers, bool unify) {
   column_pattern result;
   std::sort(column.begin(), column.end(), [](const text_count& a, const text_count& b) { return a.text < b.text; });
-  for (const auto& entry : column) {
-    if (!holdable(entry.text)) {
+  std::uint64_t total = 0;
+  std::uint64_t unholdable = 0;
+  std::vector<column_text> texts;
+  for (const text_count& entry : column) {
+    total += entry.count;
+    if (!holdable_text(entry.text)) {
+      unholdable += entry.count;
       result.outliers.push_back({std::string(entry.text), entry.count});
       continue;
     }
-    if (result.found) result.pattern += " | ";
-    append_literal(result.pattern, entry.text);
-    result.accepted += entry.count;
-    result.found = true;
+    texts.push_back({entry.text, entry.count, shape_of(entry.text)});
   }
-  std::stable_sort(result.outliers.begin(), result.outliers.end(),
-                   [](const column_outlier& a, const column_outlier& b) { return a.count > b.count; });
+  if (texts.empty()) return result;
+  const double allowance = max_outliers * static_cast<double>(total) - static_cast<double>(unholdable);
+
+  std::unique_ptr<compilation> pattern;
+  for (const bool unified : {true, false}) {
+    if (unified && !unify) continue;
+    for (const bool merge : {true, false}) {
+      result.pattern = candidate(texts, total, allowance, unified, merge);
+      pattern = compiled(result.pattern);
+      if (pattern) break;
+    }
+    if (pattern) break;
+  }
+  if (!pattern) {
+    result.pattern = literal_candidate(texts);
+    pattern = compiled(result.pattern);
+  }
+  if (!pattern) return column_pattern{};
+  result.found = true;
+  for (const column_text& t : texts) {
+    if (pattern->accepts(t.text)) result.accepted += t.count;
+    else result.outliers.push_back({std::string(t.text), t.count});
+  }
+  std::sort(result.outliers.begin(), result.outliers.end(), [](const column_outlier& a, const column_outlier& b) {
+    return a.count != b.count ? a.count > b.count : a.text < b.text;
+  });
   return result;
 }
 
