@@ -17,7 +17,9 @@
 // 10^5 and 10^6 texts, timed beside the class-run baseline on the same
 // column.
 //
-//   infer_quality [--quick] [--verbose]   (--quick: no 10^6 run; --verbose: outliers)
+//   infer_quality [--quick] [--verbose] [--training N]
+// (--quick: no 10^6 run; --verbose: the outliers; --training: the table's
+// training texts, 10000 by default)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -250,11 +252,12 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
   bool quick = false;
   bool verbose = false;
+  std::size_t training_size = 10000;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--training") == 0 && i + 1 < argc) training_size = std::stoul(argv[++i]);
     quick = quick || std::strcmp(argv[i], "--quick") == 0;
     verbose = verbose || std::strcmp(argv[i], "--verbose") == 0;
   }
-  const std::size_t training_size = 10000;
   std::printf("## Quality, %zu training texts per column (1%% junk), 2000 fresh values\n\n", training_size);
   std::printf("| format | pattern inferred | recall %% | precision %% | canonical %% | junk accepted | exact: recall / precision %% | class runs: recall / precision %% / junk |\n");
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");

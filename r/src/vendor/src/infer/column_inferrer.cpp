@@ -50,9 +50,21 @@ std::vector<const group_cluster*> supported(const std::vector<group_cluster>& cl
                                             double& allowance) {
   const auto min_support = std::max<std::uint64_t>(
       min_support_texts, static_cast<std::uint64_t>(std::ceil(min_support_share * static_cast<double>(texts))));
+  // A cluster is as well supported as its best group, so that rare groups
+  // count when they merge into a larger one, not when they merge with each
+  // other; texts without letters or digits are each a shape of their own.
+  auto support = [](const group_cluster& c) {
+    std::uint64_t best = 0;
+    for (const shape_group* g : c.groups) {
+      if (!g->key.empty()) best = std::max(best, g->count);
+      else
+        for (const column_text* t : g->members) best = std::max(best, t->count);
+    }
+    return best;
+  };
   std::vector<const group_cluster*> rare;
   for (const group_cluster& c : clusters)
-    if (c.count < min_support) rare.push_back(&c);
+    if (support(c) < min_support) rare.push_back(&c);
   std::stable_sort(rare.begin(), rare.end(), [](const group_cluster* a, const group_cluster* b) {
     return a->count != b->count ? a->count < b->count : a->groups.front()->key < b->groups.front()->key;
   });
