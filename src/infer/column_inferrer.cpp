@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "compile/compiler.hpp"
 #include "infer/alternative_layout.hpp"
@@ -26,6 +27,10 @@ constexpr double min_support_share = 0.005;
 constexpr std::uint64_t min_support_texts = 5;
 // Values of one alternative beyond this (log2) would leave no room for the others.
 constexpr double widest_alternative = 62.0;
+// A candidate of more alternatives than this describes no format, and
+// compiling it would only spend time on reaching the state limit.
+constexpr std::size_t most_alternatives = 400;
+constexpr int literal_halvings = 3;
 // A character or separator is a rare spelling where it stands when at most
 // this many texts show it, and this many times fewer than the average there.
 constexpr std::uint64_t rare_feature_texts = 2;
@@ -68,15 +73,15 @@ std::vector<const group_cluster*> supported(const std::vector<group_cluster>& cl
   std::stable_sort(rare.begin(), rare.end(), [](const group_cluster* a, const group_cluster* b) {
     return a->count != b->count ? a->count < b->count : a->groups.front()->key < b->groups.front()->key;
   });
-  std::vector<const group_cluster*> dropped;
+  std::unordered_set<const group_cluster*> dropped;
   for (const group_cluster* c : rare) {
     if (static_cast<double>(c->count) > allowance) break;
     allowance -= static_cast<double>(c->count);
-    dropped.push_back(c);
+    dropped.insert(c);
   }
   std::vector<const group_cluster*> kept;
   for (const group_cluster& c : clusters)
-    if (std::find(dropped.begin(), dropped.end(), &c) == dropped.end()) kept.push_back(&c);
+    if (dropped.count(&c) == 0) kept.push_back(&c);
   return kept;
 }
 
@@ -160,7 +165,7 @@ std::string joined(std::vector<alternative> alternatives) {
 }
 
 // One candidate: the supported clusters, groups merged by segment lengths
-// when `merge`.
+// when `merge`; empty when there are too many to be a format.
 std::string candidate(const std::vector<column_text>& texts, std::uint64_t total, double allowance, bool unify,
                       bool merge) {
   const std::vector<shape_group> groups = shape_grouper::group(texts, unify);
@@ -182,13 +187,15 @@ std::string candidate(const std::vector<column_text>& texts, std::uint64_t total
   }
   prune_rare_spellings(layouts, allowance);
   const spelling_habits habits = unify ? alternative_writer::habits_of(layouts) : spelling_habits{};
+  if (layouts.size() > most_alternatives) return {};
   std::vector<alternative> alternatives;
   for (std::size_t i = 0; i < layouts.size(); ++i)
     if (!layouts[i].members.empty()) alternatives.push_back(written(layouts[i], keys[i], unify, habits));
   return joined(std::move(alternatives));
 }
 
-// The most frequent texts, literally, as many as compile together.
+// The most frequent texts, literally, as many as compile together: the
+// number doubles while it compiles, then a few halvings of the step.
 std::string literal_candidate(const std::vector<column_text>& texts) {
   std::vector<const column_text*> order;
   for (const column_text& t : texts) order.push_back(&t);
@@ -205,9 +212,17 @@ std::string literal_candidate(const std::vector<column_text>& texts) {
   };
   std::size_t good = 1;
   std::size_t bad = order.size() + 1;
-  if (compiled(first(order.size()))) return first(order.size());
-  bad = order.size();
-  while (bad - good > 1) {
+  while (good < order.size()) {
+    const std::size_t next = std::min(good * 2, order.size());
+    if (!compiled(first(next))) {
+      bad = next;
+      break;
+    }
+    good = next;
+  }
+  // A few halvings are enough: each candidate that fails has spent the
+  // whole state limit.
+  for (int step = 0; step < literal_halvings && bad - good > 1; ++step) {
     const std::size_t mid = good + (bad - good) / 2;
     if (compiled(first(mid))) good = mid;
     else bad = mid;
@@ -240,7 +255,7 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
     if (unified && !unify) continue;
     for (const bool merge : {true, false}) {
       result.pattern = candidate(texts, total, allowance, unified, merge);
-      pattern = compiled(result.pattern);
+      pattern = result.pattern.empty() ? nullptr : compiled(result.pattern);
       if (pattern) break;
     }
     if (pattern) break;

@@ -2,6 +2,8 @@
 #include "infer/group_merger.hpp"
 
 #include <algorithm>
+#include <map>
+#include <unordered_set>
 #include <optional>
 #include <string>
 
@@ -74,13 +76,13 @@ bool overlap(const candidate_cluster& a, const candidate_cluster& b) {
 
 std::vector<group_cluster> group_merger::clusters(const std::vector<const shape_group*>& groups) {
   std::vector<candidate_cluster> found;
-  std::vector<span> spans;
+  std::map<std::string, std::vector<std::size_t>> by_signature;
   for (const shape_group* g : groups) {
     const auto cut = alternative_layouts::segments(*g);
     bool joined = false;
     if (cut) {
-      for (candidate_cluster& c : found) {
-        if (!c.merged || c.merged->signature != cut->signature) continue;
+      for (std::size_t index : by_signature[cut->signature]) {
+        candidate_cluster& c = found[index];
         span& s = *c.merged;
         bool near = true;
         for (std::size_t i = 0; i < cut->lengths.size(); ++i)
@@ -100,28 +102,57 @@ std::vector<group_cluster> group_merger::clusters(const std::vector<const shape_
     candidate_cluster c;
     c.cluster.groups.push_back(g);
     c.cluster.count = g->count;
-    if (cut) c.merged = span{cut->signature, cut->classes, cut->lengths, cut->lengths};
+    if (cut) {
+      c.merged = span{cut->signature, cut->classes, cut->lengths, cut->lengths};
+      by_signature[cut->signature].push_back(found.size());
+    }
     found.push_back(std::move(c));
   }
   // A lone group is no merged span.
-  for (candidate_cluster& c : found)
+  std::vector<std::size_t> merged;
+  std::unordered_set<std::string> single_keys;
+  std::vector<std::string> mixed_keys;  // single keys with 'X' positions
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    candidate_cluster& c = found[i];
     if (c.cluster.groups.size() == 1) c.merged.reset();
+    if (c.merged) {
+      merged.push_back(i);
+      continue;
+    }
+    const std::string& key = c.cluster.groups.front()->key;
+    if (key.find('X') == std::string::npos) single_keys.insert(key);
+    else mixed_keys.push_back(key);
+  }
   // Split merged clusters that overlap others, the least frequent first.
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (std::size_t i = found.size(); i-- > 0 && !changed;) {
-      if (!found[i].merged) continue;
-      for (std::size_t j = 0; j < found.size() && !changed; ++j) {
-        if (i == j || !overlap(found[i], found[j])) continue;
-        std::vector<const shape_group*> members = found[i].cluster.groups;
-        found.erase(found.begin() + static_cast<std::ptrdiff_t>(i));
-        for (const shape_group* g : members) found.push_back({{{g}, g->count}, std::nullopt});
-        changed = true;
-      }
+  auto overlaps_singles = [&](const candidate_cluster& c) {
+    const auto keys = keys_of(*c.merged);
+    if (!keys) return true;
+    for (const std::string& k : *keys)
+      if (single_keys.count(k) > 0) return true;
+    return std::any_of(mixed_keys.begin(), mixed_keys.end(),
+                       [&](const std::string& k) { return covers(*c.merged, k); });
+  };
+  std::vector<bool> split(found.size(), false);
+  for (std::size_t m = merged.size(); m-- > 0;) {
+    const std::size_t i = merged[m];
+    bool clash = overlaps_singles(found[i]);
+    for (std::size_t other : merged)
+      clash = clash || (other != i && !split[other] && overlap(found[i], found[other]));
+    if (!clash) continue;
+    split[i] = true;
+    for (const shape_group* g : found[i].cluster.groups) {
+      if (g->key.find('X') == std::string::npos) single_keys.insert(g->key);
+      else mixed_keys.push_back(g->key);
     }
   }
   std::vector<group_cluster> out;
-  for (candidate_cluster& c : found) out.push_back(std::move(c.cluster));
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (!split[i]) {
+      out.push_back(std::move(found[i].cluster));
+      continue;
+    }
+    for (const shape_group* g : found[i].cluster.groups) out.push_back({{g}, g->count});
+  }
   std::stable_sort(out.begin(), out.end(), [](const group_cluster& a, const group_cluster& b) {
     return a.count != b.count ? a.count > b.count : a.groups.front()->key < b.groups.front()->key;
   });
