@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 #include "compile/compiler.hpp"
@@ -30,7 +31,8 @@ constexpr double widest_alternative = 62.0;
 // A candidate of more alternatives than this describes no format, and
 // compiling it would only spend time on reaching the state limit.
 constexpr std::size_t most_alternatives = 400;
-constexpr int literal_halvings = 3;
+// The states a literal fallback may take, below the compiler's limit.
+constexpr std::size_t literal_states = 1990;
 // A character or separator is a rare spelling where it stands when at most
 // this many texts show it, and this many times fewer than the average there.
 constexpr std::uint64_t rare_feature_texts = 2;
@@ -178,6 +180,7 @@ std::string candidate(const std::vector<column_text>& texts, std::uint64_t total
     for (const shape_group& g : groups) clusters.push_back({{&g}, g.count});
   }
   const std::vector<const group_cluster*> kept = supported(clusters, total, allowance);
+  if (kept.size() > most_alternatives) return {};
   std::vector<alternative_layout> layouts;
   std::vector<std::string> keys;
   for (const group_cluster* c : kept) {
@@ -187,20 +190,57 @@ std::string candidate(const std::vector<column_text>& texts, std::uint64_t total
   }
   prune_rare_spellings(layouts, allowance);
   const spelling_habits habits = unify ? alternative_writer::habits_of(layouts) : spelling_habits{};
-  if (layouts.size() > most_alternatives) return {};
   std::vector<alternative> alternatives;
   for (std::size_t i = 0; i < layouts.size(); ++i)
     if (!layouts[i].members.empty()) alternatives.push_back(written(layouts[i], keys[i], unify, habits));
   return joined(std::move(alternatives));
 }
 
-// The most frequent texts, literally, as many as compile together: the
-// number doubles while it compiles, then a few halvings of the step.
+// The number of states of the minimal automaton of a set of texts (the
+// final state counted), from their trie with equal subtrees shared: what
+// compiling their literal alternation would build, without compiling it.
+class minimal_states {
+ public:
+  explicit minimal_states(std::vector<std::string_view> texts) : texts_(std::move(texts)) {
+    std::sort(texts_.begin(), texts_.end());
+    texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
+  }
+  std::size_t count() {
+    if (!texts_.empty()) node(0, texts_.size(), 0);
+    return states_.size();
+  }
+
+ private:
+  std::size_t node(std::size_t low, std::size_t high, std::size_t depth) {
+    std::vector<std::size_t> signature;
+    signature.push_back(texts_[low].size() == depth ? 1 : 0);
+    std::size_t at = signature[0] != 0 ? low + 1 : low;
+    while (at < high) {
+      const char c = texts_[at][depth];
+      std::size_t end = at;
+      while (end < high && texts_[end][depth] == c) ++end;
+      signature.push_back(static_cast<unsigned char>(c));
+      signature.push_back(node(at, end, depth + 1));
+      at = end;
+    }
+    return states_.emplace(std::move(signature), states_.size()).first->second;
+  }
+
+  std::vector<std::string_view> texts_;
+  std::map<std::vector<std::size_t>, std::size_t> states_;
+};
+
+// The most frequent texts, literally, as many as fit in the state limit.
 std::string literal_candidate(const std::vector<column_text>& texts) {
   std::vector<const column_text*> order;
   for (const column_text& t : texts) order.push_back(&t);
   std::stable_sort(order.begin(), order.end(),
                    [](const column_text* a, const column_text* b) { return a->count > b->count; });
+  auto fits = [&](std::size_t n) {
+    std::vector<std::string_view> chosen;
+    for (std::size_t i = 0; i < n; ++i) chosen.push_back(order[i]->text);
+    return minimal_states(std::move(chosen)).count() <= literal_states;
+  };
   auto first = [&](std::size_t n) {
     std::string pattern;
     for (std::size_t i = 0; i < n; ++i) {
@@ -214,19 +254,18 @@ std::string literal_candidate(const std::vector<column_text>& texts) {
   std::size_t bad = order.size() + 1;
   while (good < order.size()) {
     const std::size_t next = std::min(good * 2, order.size());
-    if (!compiled(first(next))) {
+    if (!fits(next)) {
       bad = next;
       break;
     }
     good = next;
   }
-  // A few halvings are enough: each candidate that fails has spent the
-  // whole state limit.
-  for (int step = 0; step < literal_halvings && bad - good > 1; ++step) {
+  while (bad - good > 1) {
     const std::size_t mid = good + (bad - good) / 2;
-    if (compiled(first(mid))) good = mid;
+    if (fits(mid)) good = mid;
     else bad = mid;
   }
+  while (good > 1 && !compiled(first(good))) good /= 2;
   return first(good);
 }
 
@@ -251,11 +290,13 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
   const double allowance = max_outliers * static_cast<double>(total) - static_cast<double>(unholdable);
 
   std::unique_ptr<compilation> pattern;
+  std::set<std::string> tried;  // a coarser candidate is often the same text
   for (const bool unified : {true, false}) {
     if (unified && !unify) continue;
     for (const bool merge : {true, false}) {
       result.pattern = candidate(texts, total, allowance, unified, merge);
-      pattern = result.pattern.empty() ? nullptr : compiled(result.pattern);
+      if (result.pattern.empty() || !tried.insert(result.pattern).second) continue;
+      pattern = compiled(result.pattern);
       if (pattern) break;
     }
     if (pattern) break;

@@ -213,11 +213,25 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
 
   written_alternative out;
   std::optional<bool> open_fold;
-  auto item = [&](const std::string& text) { out.text += text; };
+  // A set or class repeated in adjacent slots is written once with a count.
+  std::string pending;
+  int repeats = 0;
+  auto flush = [&] {
+    if (repeats == 0) return;
+    out.text += pending;
+    if (repeats > 1) out.text += '{' + std::to_string(repeats) + '}';
+    repeats = 0;
+  };
+  auto item = [&](const std::string& text) {
+    if (text.empty()) return;
+    flush();
+    out.text += text;
+  };
   for (std::size_t s = 0; s <= slots; ++s) {
     item(gap_element(gaps[s], unify, habits, out.log2_values));
     if (s == slots) break;
     if (fold && cases[s].has_letters() && open_fold != cases[s].target_upper()) {
+      flush();
       if (open_fold) out.text += ')';
       open_fold = cases[s].target_upper();
       out.text += *open_fold ? "(\\C" : "(\\c";
@@ -228,9 +242,21 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
       s = range_end[s] - 1;
       continue;
     }
-    item(elements[s].text);
     out.log2_values += elements[s].log2_values;
+    const bool countable = elements[s].log2_values > 0.0 && layout.max_lengths[s] == 1;
+    if (countable && repeats > 0 && pending == elements[s].text) {
+      ++repeats;
+      continue;
+    }
+    if (countable) {
+      flush();
+      pending = elements[s].text;
+      repeats = 1;
+      continue;
+    }
+    item(elements[s].text);
   }
+  flush();
   if (open_fold) out.text += ')';
   if (out.text.empty()) out.text = "()";
   return out;
