@@ -89,7 +89,8 @@ generalised_element position_generaliser::repeated(const character_tally& tally,
 
 std::optional<generalised_element> position_generaliser::decimal_range(
     const std::map<std::uint64_t, std::uint64_t>& values, int width, double positions_log2) {
-  if (values.size() < 2 || width > widest_range) return std::nullopt;
+  // One digit's range is a set, which the position has already.
+  if (values.size() < 2 || width < 2 || width > widest_range) return std::nullopt;
   const std::uint64_t low = values.begin()->first;
   const std::uint64_t high = values.rbegin()->first;
   const std::uint64_t range = high - low + 1;

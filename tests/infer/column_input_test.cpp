@@ -105,6 +105,25 @@ TEST(InferFallback, TooManyValuesNarrowsThePattern) {
   }
 }
 
+// Two numbers of one or two digits, most with a space between: merging the
+// lengths would make "123" print as "1 23" or as "12 3", an ambiguous
+// unification, so the lengths stay apart and the result still compiles.
+TEST(InferFallback, AmbiguousMergeStaysApart) {
+  std::mt19937_64 random(12);
+  std::vector<std::string> column;
+  for (int i = 0; i < 600; ++i) {
+    const std::string gap = random() % 5 ? " " : "";
+    column.push_back(std::to_string(1 + random() % 99) + gap + std::to_string(1 + random() % 99));
+  }
+  const auto result = infer(column);
+  ASSERT_TRUE(result);
+  const auto compiled = check_inference(column, *result, {});
+  ASSERT_TRUE(compiled);
+  EXPECT_LE(infer_test::holdable_outlier_share(*result), 0.01);
+  EXPECT_EQ(compiled->canonical_form("12 34"), "12 34");
+  EXPECT_EQ(compiled->canonical_form("1234"), "12 34");
+}
+
 // Many long texts of many shapes: no candidate holds them all within the
 // state limit, so the most frequent are kept and the rest left out.
 TEST(InferFallback, TooManyStatesKeepsWhatFits) {
