@@ -3,7 +3,8 @@
 // spellings (missing or other separators, lower case) mixed in at their
 // shares and 1% junk. The pattern inferred from a training column is then
 // measured on fresh values:
-//   recall     fresh valid values, in every spelling the column used, accepted;
+//   recall     fresh valid values, in every spelling the training column used,
+//              accepted;
 //   precision  near misses (a character of the wrong class, one too many or
 //              too few, a wrong separator) refused; a near miss that the
 //              source pattern accepts is a valid value and is skipped;
@@ -99,6 +100,7 @@ const std::vector<std::string> junk_lines = {"",     "N/A",  "n/a",     "unknown
 struct column {
   std::vector<std::string> texts;
   std::vector<std::string> junk;  // the junk lines it holds
+  std::vector<bool> spelled;      // per spelling of the format: whether the column uses it
 };
 
 // A training column of n texts: values of the format in its spellings, and
@@ -108,16 +110,18 @@ column draw_column(const format& f, std::size_t n, std::uint64_t seed) {
   std::mt19937_64 random(seed ^ 0x9e3779b97f4a7c15u);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   column c;
+  c.spelled.assign(f.spellings.size(), false);
   const std::size_t junk = n / 100;
   for (std::size_t i = 0; i < n - junk; ++i) {
     std::string text = sampler.next_text();
     double u = unit(random);
-    for (const spelling& s : f.spellings) {
-      if (u < s.share) {
-        text = s.of(text);
+    for (std::size_t k = 0; k < f.spellings.size(); ++k) {
+      if (u < f.spellings[k].share) {
+        text = f.spellings[k].of(text);
+        c.spelled[k] = true;
         break;
       }
-      u -= s.share;
+      u -= f.spellings[k].share;
     }
     c.texts.push_back(std::move(text));
   }
@@ -196,7 +200,8 @@ scores measure(const format& f, const column& training, Accepts accepts, Canonic
     ++values;
     bool all_agree = true;
     std::vector<std::string> spellings{value};
-    for (const spelling& s : f.spellings) spellings.push_back(s.of(value));
+    for (std::size_t k = 0; k < f.spellings.size(); ++k)
+      if (training.spelled[k]) spellings.push_back(f.spellings[k].of(value));
     for (const std::string& s : spellings) {
       ++spelled;
       const bool ok = accepts(s);
@@ -204,8 +209,9 @@ scores measure(const format& f, const column& training, Accepts accepts, Canonic
       if (!ok || canonical(s) != value) all_agree = false;
     }
     agreed += all_agree ? 1 : 0;
-    std::string spelled_with;
-    for (const std::string& s : spellings) spelled_with += s;
+    // Wrong separators are those of no spelling of the format.
+    std::string spelled_with = value;
+    for (const spelling& s : f.spellings) spelled_with += s.of(value);
     for (const std::string& miss : near_misses(value, spelled_with, random)) {
       if (source.accepts(miss)) continue;
       ++misses;

@@ -43,7 +43,7 @@ void append_class(std::string& out, ascii_char_set set) {
   else append_set(out, set);
 }
 
-ascii_char_set chosen_set(const character_tally& tally, char key_class, bool exact) {
+ascii_char_set chosen_set(const character_tally& tally, char key_class, bool exact, bool lone) {
   ascii_char_set seen;
   std::uint64_t texts = 0;
   std::uint64_t rarest = 0;
@@ -53,8 +53,9 @@ ascii_char_set chosen_set(const character_tally& tally, char key_class, bool exa
     texts += tally[c];
     rarest = rarest == 0 ? tally[c] : std::min(rarest, tally[c]);
   }
-  if (exact || seen.size() <= 1) return seen;
+  if (exact || (seen.size() <= 1 && !lone)) return seen;
   const ascii_char_set whole = class_set(key_class, seen);
+  if (lone) return seen.is_subset_of(whole) ? whole : seen;
   if (!seen.is_subset_of(whole)) return seen;
   const int k = seen.size();
   const int n = whole.size();
@@ -65,8 +66,9 @@ ascii_char_set chosen_set(const character_tally& tally, char key_class, bool exa
 
 }  // namespace
 
-generalised_element position_generaliser::characters(const character_tally& tally, char key_class, bool exact) {
-  const ascii_char_set set = chosen_set(tally, key_class, exact);
+generalised_element position_generaliser::characters(const character_tally& tally, char key_class, bool exact,
+                                                     bool lone) {
+  const ascii_char_set set = chosen_set(tally, key_class, exact, lone);
   generalised_element element;
   if (set.size() == 1) append_character(element.text, set.lowest());
   else append_class(element.text, set);
@@ -75,8 +77,8 @@ generalised_element position_generaliser::characters(const character_tally& tall
 }
 
 generalised_element position_generaliser::repeated(const character_tally& tally, char key_class, bool exact,
-                                                   int min_length, int max_length) {
-  generalised_element element = characters(tally, key_class, exact);
+                                                   bool lone, int min_length, int max_length) {
+  generalised_element element = characters(tally, key_class, exact, lone);
   if (min_length == 1 && max_length == 1) return element;
   element.text += '{' + std::to_string(min_length);
   if (max_length != min_length) element.text += ',' + std::to_string(max_length);

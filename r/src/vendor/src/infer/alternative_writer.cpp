@@ -155,7 +155,8 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
 }
 
 written_alternative alternative_writer::write(const alternative_layout& layout, bool unify, bool exact,
-                                              const spelling_habits& habits) {
+                                              const spelling_habits& habits, bool lone_generalises) {
+  const bool lone = lone_generalises && layout.members.size() == 1 && layout.members[0].count == 1;
   const std::size_t slots = layout.slot_classes.size();
   std::vector<slot_case> cases(slots);
   for (slot_case& c : cases) c.column_upper = habits.upper;
@@ -177,7 +178,7 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
     character_tally tally{};
     for (const layout_member& m : layout.members)
       for (char c : m.slots[s]) ++tally[static_cast<unsigned char>(fold ? to_case(c, cases[s].target_upper()) : c)];
-    elements[s] = position_generaliser::repeated(tally, layout.slot_classes[s], exact, layout.min_lengths[s],
+    elements[s] = position_generaliser::repeated(tally, layout.slot_classes[s], exact, lone, layout.min_lengths[s],
                                                  layout.max_lengths[s]);
   }
 

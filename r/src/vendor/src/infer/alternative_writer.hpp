@@ -43,9 +43,11 @@ struct written_alternative {
 
 class alternative_writer {
  public:
-  // With `exact`, slots take only the characters seen and no ranges.
+  // With `exact`, slots take only the characters seen and no ranges. With
+  // `lone_generalises`, a layout of one text seen once (in a column of more)
+  // gets classes, not literals.
   static written_alternative write(const alternative_layout& layout, bool unify, bool exact,
-                                   const spelling_habits& habits = {});
+                                   const spelling_habits& habits = {}, bool lone_generalises = false);
   // The habits shown by the layouts' texts.
   static spelling_habits habits_of(const std::vector<alternative_layout>& layouts);
   // The member texts themselves, as alternatives of one group.

@@ -147,8 +147,8 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
 }
 
 alternative written(const alternative_layout& layout, const std::string& key, bool unify,
-                    const spelling_habits& habits) {
-  written_alternative w = alternative_writer::write(layout, unify, false, habits);
+                    const spelling_habits& habits, bool lone_generalises) {
+  written_alternative w = alternative_writer::write(layout, unify, false, habits, lone_generalises);
   if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
   if (w.log2_values > widest_alternative) w = alternative_writer::literals(layout);
   return {std::move(w.text), layout.count, key};
@@ -192,7 +192,8 @@ std::string candidate(const std::vector<column_text>& texts, std::uint64_t total
   const spelling_habits habits = unify ? alternative_writer::habits_of(layouts) : spelling_habits{};
   std::vector<alternative> alternatives;
   for (std::size_t i = 0; i < layouts.size(); ++i)
-    if (!layouts[i].members.empty()) alternatives.push_back(written(layouts[i], keys[i], unify, habits));
+    if (!layouts[i].members.empty())
+      alternatives.push_back(written(layouts[i], keys[i], unify, habits, texts.size() > 1));
   return joined(std::move(alternatives));
 }
 

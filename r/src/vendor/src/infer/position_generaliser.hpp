@@ -28,11 +28,13 @@ struct generalised_element {
 class position_generaliser {
  public:
   // The element for characters of the key class ('9', 'A', 'a' or 'X'); with
-  // `exact`, never wider than the characters seen.
-  static generalised_element characters(const character_tally& tally, char key_class, bool exact);
+  // `exact`, never wider than the characters seen. With `lone` the tally is
+  // of one text seen once, which tells nothing of which characters are
+  // fixed: its character gets its class.
+  static generalised_element characters(const character_tally& tally, char key_class, bool exact, bool lone);
   // `characters` repeated min_length to max_length times.
-  static generalised_element repeated(const character_tally& tally, char key_class, bool exact, int min_length,
-                                      int max_length);
+  static generalised_element repeated(const character_tally& tally, char key_class, bool exact, bool lone,
+                                      int min_length, int max_length);
   // A range #[low-high] of `width` digits for the values seen (value to the
   // number of distinct texts holding it), when the column shows it clearly
   // (every value of the range seen, many times more texts than values) and
