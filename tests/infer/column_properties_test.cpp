@@ -131,6 +131,7 @@ TEST(InferColumn, StandardPatternsPrintTheMajoritySpelling) {
 // A column of one shape with spellings of its own: a separator left out
 // by some, replaced by others, letters in either case.
 struct spelled_format {
+  const char* name;
   const char* pattern;
   double missing;   // share of texts without the separators
   double replaced;  // share with the other separator
@@ -176,10 +177,11 @@ TEST_P(InferSpellings, EverySpellingPrintsAsTheMajoritys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, InferSpellings,
-                         ::testing::Values(spelled_format{"\\A{3}\\s\\9{3}", 0.2, 0.1, 0.1, ' ', '-'},
-                                           spelled_format{"\\9{3}\\-\\A\\9\\A", 0.1, 0.1, 0.0, '-', '/'},
-                                           spelled_format{"[KQZ]\\9{2}\\s[ABC]\\A\\s\\9", 0.3, 0.0, 0.2, ' ', '.'},
-                                           spelled_format{"\\A\\A\\.\\9{4}", 0.4, 0.0, 0.0, '.', ' '}));
+                         ::testing::Values(spelled_format{"SpaceOrHyphen", "\\A{3}\\s\\9{3}", 0.2, 0.1, 0.1, ' ', '-'},
+                                           spelled_format{"HyphenOrSlash", "\\9{3}\\-\\A\\9\\A", 0.1, 0.1, 0.0, '-', '/'},
+                                           spelled_format{"TwoSpaces", "[KQZ]\\9{2}\\s[ABC]\\A\\s\\9", 0.3, 0.0, 0.2, ' ', '.'},
+                                           spelled_format{"DotOftenMissing", "\\A\\A\\.\\9{4}", 0.4, 0.0, 0.0, '.', ' '}),
+                         [](const ::testing::TestParamInfo<spelled_format>& info) { return info.param.name; });
 
 // The outlier rule: a shape seen too rarely to be a format of its own is
 // left out, unless the share allows no more; a shape seen often is kept.
