@@ -8,6 +8,8 @@ namespace velto::detail {
 
 namespace {
 
+constexpr int longest_count = 99;
+
 // Whether most of the group's texts (repeats counted) have a separator in gap i.
 bool mostly_separated(const shape_group& group, std::size_t i) {
   std::uint64_t with = 0;
@@ -68,6 +70,9 @@ std::optional<group_segments> alternative_layouts::segments(const shape_group& g
     ++out.lengths.back();
   }
   out.signature += majority_mark(group, key.size());
+  // A count is at most 99, so longer segments keep one slot per position.
+  if (std::any_of(out.lengths.begin(), out.lengths.end(), [](int n) { return n > longest_count; }))
+    return std::nullopt;
   return out;
 }
 

@@ -124,6 +124,25 @@ TEST(InferFallback, AmbiguousMergeStaysApart) {
   EXPECT_EQ(compiled->canonical_form("1234"), "12 34");
 }
 
+// Runs longer than the largest count a pattern may write (99), of lengths
+// that vary, beside long texts whose few digits vary.
+TEST(InferInput, RunsLongerThanACount) {
+  std::mt19937_64 random(13);
+  std::vector<std::string> column;
+  for (int i = 0; i < 200; ++i) {
+    column.push_back(std::string(120 + random() % 3, 'Z'));
+    std::string text(150, 'Q');
+    text[7] = static_cast<char>('0' + random() % 10);
+    text[140] = static_cast<char>('0' + random() % 10);
+    column.push_back(text);
+  }
+  const auto result = infer(column);
+  ASSERT_TRUE(result);
+  const auto compiled = check_inference(column, *result, {});
+  ASSERT_TRUE(compiled);
+  EXPECT_TRUE(result->outliers.empty()) << result->pattern;
+}
+
 // Many long texts of many shapes: no candidate holds them all within the
 // state limit, so the most frequent are kept and the rest left out.
 TEST(InferFallback, TooManyStatesKeepsWhatFits) {

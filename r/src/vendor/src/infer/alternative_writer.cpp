@@ -18,6 +18,8 @@ namespace {
 // Fewer texts (repeats counted) than this at a slot or gap are too few to
 // tell its majority's spelling; the column's is printed instead.
 constexpr std::uint64_t well_seen = 20;
+// The largest count a pattern may write.
+constexpr int longest_count = 99;
 
 // Upper case unless most letters of the slot (repeats counted) are lower case.
 struct slot_case {
@@ -245,7 +247,7 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
     }
     out.log2_values += elements[s].log2_values;
     const bool countable = elements[s].log2_values > 0.0 && layout.max_lengths[s] == 1;
-    if (countable && repeats > 0 && pending == elements[s].text) {
+    if (countable && repeats > 0 && repeats < longest_count && pending == elements[s].text) {
       ++repeats;
       continue;
     }
