@@ -31,8 +31,10 @@ constexpr double widest_alternative = 62.0;
 // A candidate of more alternatives than this describes no format, and
 // compiling it would only spend time on reaching the state limit.
 constexpr std::size_t most_alternatives = 400;
-// The states a literal fallback may take, below the compiler's limit.
-constexpr std::size_t literal_states = 1990;
+// The states a literal fallback may take, well below the compiler's limit:
+// a column that needs it has no format, and a larger automaton of its
+// texts would only cost more time to build.
+constexpr std::size_t literal_states = 1000;
 // A character or separator is a rare spelling where it stands when at most
 // this many texts show it, and this many times fewer than the average there.
 constexpr std::uint64_t rare_feature_texts = 2;
@@ -146,57 +148,6 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
   }
 }
 
-alternative written(const alternative_layout& layout, const std::string& key, bool unify,
-                    const spelling_habits& habits, bool lone_generalises) {
-  written_alternative w = alternative_writer::write(layout, unify, false, habits, lone_generalises);
-  if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
-  if (w.log2_values > widest_alternative) w = alternative_writer::literals(layout);
-  return {std::move(w.text), layout.count, key};
-}
-
-std::string joined(std::vector<alternative> alternatives) {
-  std::stable_sort(alternatives.begin(), alternatives.end(), [](const alternative& a, const alternative& b) {
-    return a.count != b.count ? a.count > b.count : a.key < b.key;
-  });
-  std::string pattern;
-  for (std::size_t i = 0; i < alternatives.size(); ++i) {
-    if (i > 0) pattern += " | ";
-    pattern += alternatives[i].text;
-  }
-  return pattern;
-}
-
-// One candidate: the supported clusters, groups merged by segment lengths
-// when `merge`; empty when there are too many to be a format.
-std::string candidate(const std::vector<column_text>& texts, std::uint64_t total, double allowance, bool unify,
-                      bool merge) {
-  const std::vector<shape_group> groups = shape_grouper::group(texts, unify);
-  std::vector<group_cluster> clusters;
-  if (merge) {
-    std::vector<const shape_group*> all;
-    for (const shape_group& g : groups) all.push_back(&g);
-    clusters = group_merger::clusters(all);
-  } else {
-    for (const shape_group& g : groups) clusters.push_back({{&g}, g.count});
-  }
-  const std::vector<const group_cluster*> kept = supported(clusters, total, allowance);
-  if (kept.size() > most_alternatives) return {};
-  std::vector<alternative_layout> layouts;
-  std::vector<std::string> keys;
-  for (const group_cluster* c : kept) {
-    layouts.push_back(c->groups.size() == 1 ? alternative_layouts::of_group(*c->groups.front())
-                                            : alternative_layouts::of_merged(c->groups));
-    keys.push_back(c->groups.front()->key);
-  }
-  prune_rare_spellings(layouts, allowance);
-  const spelling_habits habits = unify ? alternative_writer::habits_of(layouts) : spelling_habits{};
-  std::vector<alternative> alternatives;
-  for (std::size_t i = 0; i < layouts.size(); ++i)
-    if (!layouts[i].members.empty())
-      alternatives.push_back(written(layouts[i], keys[i], unify, habits, texts.size() > 1));
-  return joined(std::move(alternatives));
-}
-
 // The number of states of the minimal automaton of a set of texts (the
 // final state counted), from their trie with equal subtrees shared: what
 // compiling their literal alternation would build, without compiling it.
@@ -231,8 +182,76 @@ class minimal_states {
   std::map<std::vector<std::size_t>, std::size_t> states_;
 };
 
-// The most frequent texts, literally, as many as fit in the state limit.
-std::string literal_candidate(const std::vector<column_text>& texts) {
+// The alternative of a layout, narrowed until its values fit; nullopt when
+// only its texts themselves would, and they are too many for the state limit.
+std::optional<alternative> written(const alternative_layout& layout, const std::string& key, bool unify,
+                                   const spelling_habits& habits, bool lone_generalises) {
+  written_alternative w = alternative_writer::write(layout, unify, false, habits, lone_generalises);
+  if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
+  if (w.log2_values > widest_alternative) {
+    std::vector<std::string> texts;
+    for (const layout_member& m : layout.members) {
+      std::string text = m.gaps[0];
+      for (std::size_t s = 0; s < m.slots.size(); ++s) text += m.slots[s] + m.gaps[s + 1];
+      texts.push_back(std::move(text));
+    }
+    if (minimal_states(std::vector<std::string_view>(texts.begin(), texts.end())).count() > literal_states)
+      return std::nullopt;
+    w = alternative_writer::literals(layout);
+  }
+  return alternative{std::move(w.text), layout.count, key};
+}
+
+std::string joined(std::vector<alternative> alternatives) {
+  std::stable_sort(alternatives.begin(), alternatives.end(), [](const alternative& a, const alternative& b) {
+    return a.count != b.count ? a.count > b.count : a.key < b.key;
+  });
+  std::string pattern;
+  for (std::size_t i = 0; i < alternatives.size(); ++i) {
+    if (i > 0) pattern += " | ";
+    pattern += alternatives[i].text;
+  }
+  return pattern;
+}
+
+// One candidate: the supported clusters, groups merged by segment lengths
+// when `merge`; empty when there are too many to be a format, or an
+// alternative cannot be written within the limits.
+std::string candidate(const std::vector<column_text>& texts, std::uint64_t total, double allowance, bool unify,
+                      bool merge) {
+  const std::vector<shape_group> groups = shape_grouper::group(texts, unify);
+  std::vector<group_cluster> clusters;
+  if (merge) {
+    std::vector<const shape_group*> all;
+    for (const shape_group& g : groups) all.push_back(&g);
+    clusters = group_merger::clusters(all);
+  } else {
+    for (const shape_group& g : groups) clusters.push_back({{&g}, g.count});
+  }
+  const std::vector<const group_cluster*> kept = supported(clusters, total, allowance);
+  if (kept.size() > most_alternatives) return {};
+  std::vector<alternative_layout> layouts;
+  std::vector<std::string> keys;
+  for (const group_cluster* c : kept) {
+    layouts.push_back(c->groups.size() == 1 ? alternative_layouts::of_group(*c->groups.front())
+                                            : alternative_layouts::of_merged(c->groups));
+    keys.push_back(c->groups.front()->key);
+  }
+  prune_rare_spellings(layouts, allowance);
+  const spelling_habits habits = unify ? alternative_writer::habits_of(layouts) : spelling_habits{};
+  std::vector<alternative> alternatives;
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    if (layouts[i].members.empty()) continue;
+    auto written_one = written(layouts[i], keys[i], unify, habits, texts.size() > 1);
+    if (!written_one) return {};
+    alternatives.push_back(std::move(*written_one));
+  }
+  return joined(std::move(alternatives));
+}
+
+// The most frequent texts, literally, as many as fit in the states allowed
+// to it; `pattern` gets its compilation.
+std::string literal_candidate(const std::vector<column_text>& texts, std::unique_ptr<compilation>& pattern) {
   std::vector<const column_text*> order;
   for (const column_text& t : texts) order.push_back(&t);
   std::stable_sort(order.begin(), order.end(),
@@ -266,8 +285,11 @@ std::string literal_candidate(const std::vector<column_text>& texts) {
     if (fits(mid)) good = mid;
     else bad = mid;
   }
-  while (good > 1 && !compiled(first(good))) good /= 2;
-  return first(good);
+  for (;;) {
+    pattern = compiled(first(good));
+    if (pattern || good == 1) return first(good);
+    good /= 2;
+  }
 }
 
 }  // namespace
@@ -303,8 +325,7 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
     if (pattern) break;
   }
   if (!pattern) {
-    result.pattern = literal_candidate(texts);
-    pattern = compiled(result.pattern);
+    result.pattern = literal_candidate(texts, pattern);
   }
   if (!pattern) return column_pattern{};
   result.found = true;
