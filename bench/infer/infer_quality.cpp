@@ -338,11 +338,16 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  std::printf("\n## Speed (uk-postcode column, best of 3)\n\n| texts | distinct | infer s | class-run baseline s | ratio |\n|---:|---:|---:|---:|---:|\n");
-  for (const auto& [texts, distinct] : {std::pair<std::size_t, std::size_t>{100000, 10000},
-                                        std::pair<std::size_t, std::size_t>{1000000, 100000}}) {
+  std::printf("\n## Speed (best of 3)\n\n| column | texts | distinct | infer s | class-run baseline s | ratio |\n|---|---:|---:|---:|---:|---:|\n");
+  struct speed_case {
+    std::size_t format, texts, distinct;
+  };
+  for (const speed_case& run : {speed_case{0, 100000, 10000}, speed_case{0, 1000000, 100000},
+                                speed_case{7, 1000000, 1000000}}) {
+    const std::size_t texts = run.texts;
+    const std::size_t distinct = run.distinct;
     if (quick && texts > 100000) break;
-    const column pool = draw_column(formats()[0], distinct, 77);
+    const column pool = draw_column(formats()[run.format], distinct, 77);
     std::vector<std::string> col;
     std::mt19937_64 random(5);
     col.reserve(texts);
@@ -361,7 +366,8 @@ int main(int argc, char** argv) {
       for (const std::string& t : col) signatures.insert(class_runs(t));
       best_runs = std::min(best_runs, seconds_since(start));
     }
-    std::printf("| %zu | %zu | %.3f | %.3f | %.1f |\n", texts, found_distinct, best, best_runs, best / best_runs);
+    std::printf("| %s | %zu | %zu | %.3f | %.3f | %.1f |\n", formats()[run.format].id, texts, found_distinct, best,
+                best_runs, best / best_runs);
     std::fflush(stdout);
   }
   return 0;

@@ -16,16 +16,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "infer/shape_grouper.hpp"
 
 namespace velto::detail {
 
+// Views of a column text's core and gaps, which outlive the layout.
 struct layout_member {
   std::uint64_t count = 0;
-  std::vector<std::string> slots;
-  std::vector<std::string> gaps;  // slots.size() + 1
+  std::vector<std::string_view> slots;
+  std::vector<std::string_view> gaps;  // slots.size() + 1
 };
 
 struct alternative_layout {
@@ -35,6 +38,18 @@ struct alternative_layout {
   std::vector<layout_member> members;  // in the groups' member order
   std::uint64_t count = 0;
 };
+
+// How often each separator occurs in one gap (repeats counted): a short
+// list, faster than a map for the few separators a gap holds.
+using gap_tally = std::vector<std::pair<std::string_view, std::uint64_t>>;
+inline void add_to(gap_tally& tally, std::string_view gap, std::uint64_t count) {
+  for (auto& entry : tally)
+    if (entry.first == gap) {
+      entry.second += count;
+      return;
+    }
+  tally.emplace_back(gap, count);
+}
 
 struct group_segments {
   std::string signature;     // the segments' classes and the majority's separators around them

@@ -38,7 +38,7 @@ std::string escaped(std::string_view text) {
 
 // The separators seen in one gap: how often each (repeats counted), the
 // empty one meaning none.
-std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool unify, const spelling_habits& habits,
+std::string gap_element(const gap_tally& seen, bool unify, const spelling_habits& habits,
                         double& log2_values) {
   std::uint64_t missing = 0;
   bool may_miss = false;
@@ -48,7 +48,7 @@ std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool u
       missing = count;
       may_miss = true;
     } else {
-      variants.emplace_back(text, count);
+      variants.emplace_back(std::string(text), count);
     }
   }
   if (variants.empty()) return {};
@@ -71,7 +71,8 @@ std::string gap_element(const std::map<std::string, std::uint64_t>& seen, bool u
     const auto others = habits.replacements.find(majority);
     if (others != habits.replacements.end())
       for (const std::string& v : others->second)
-        if (seen.count(v) == 0) variants.emplace_back(v, 0);
+        if (std::none_of(seen.begin(), seen.end(), [&](const auto& e) { return e.first == v; }))
+          variants.emplace_back(v, 0);
   }
   const bool single_characters = std::all_of(variants.begin(), variants.end(),
                                              [](const auto& v) { return v.first.size() == 1; });
@@ -115,7 +116,7 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
   std::uint64_t lower = 0;
   for (const alternative_layout& layout : layouts) {
     for (const layout_member& m : layout.members)
-      for (const std::string& slot : m.slots)
+      for (const std::string_view slot : m.slots)
         for (char c : slot) {
           if (is_upper(c)) upper += m.count;
           if (is_lower(c)) lower += m.count;
@@ -132,9 +133,10 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
       habits.folds = upper && lower;
     }
     for (std::size_t g = 0; g <= slots; ++g) {
-      std::map<std::string, std::uint64_t> seen;
-      for (const layout_member& m : layout.members) seen[m.gaps[g]] += m.count;
-      std::string majority;
+      gap_tally seen;
+      for (const layout_member& m : layout.members) add_to(seen, m.gaps[g], m.count);
+      std::sort(seen.begin(), seen.end());
+      std::string_view majority;
       std::uint64_t most = 0;
       std::uint64_t weight = 0;
       for (const auto& [text, count] : seen) {
@@ -145,10 +147,11 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
         }
       }
       if (majority.empty()) continue;
-      if (weight >= well_seen) habits.majorities.insert(majority);
+      const std::string printed(majority);
+      if (weight >= well_seen) habits.majorities.insert(printed);
       for (const auto& entry : seen) {
-        if (entry.first.empty()) habits.droppable.insert(majority);
-        else if (entry.first != majority) habits.replacements[majority].insert(entry.first);
+        if (entry.first.empty()) habits.droppable.insert(printed);
+        else if (entry.first != majority) habits.replacements[printed].insert(std::string(entry.first));
       }
     }
   }
@@ -162,15 +165,16 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
   const std::size_t slots = layout.slot_classes.size();
   std::vector<slot_case> cases(slots);
   for (slot_case& c : cases) c.column_upper = habits.upper;
-  std::vector<std::map<std::string, std::uint64_t>> gaps(slots + 1);
+  std::vector<gap_tally> gaps(slots + 1);
   for (const layout_member& m : layout.members) {
     for (std::size_t s = 0; s < slots; ++s)
       for (char c : m.slots[s]) {
         if (is_upper(c)) cases[s].upper += m.count;
         if (is_lower(c)) cases[s].lower += m.count;
       }
-    for (std::size_t g = 0; g <= slots; ++g) gaps[g][m.gaps[g]] += m.count;
+    for (std::size_t g = 0; g <= slots; ++g) add_to(gaps[g], m.gaps[g], m.count);
   }
+  for (gap_tally& g : gaps) std::sort(g.begin(), g.end());
   const bool fold = unify && (habits.folds || std::any_of(cases.begin(), cases.end(),
                                          [](const slot_case& c) { return c.upper > 0 && c.lower > 0; }));
 
@@ -198,13 +202,13 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
       }
       std::size_t e = s + 1;
       while (e < slots && single_digit(e) && gaps[e].size() == 1 && gaps[e].begin()->first.empty()) ++e;
-      std::map<std::uint64_t, std::uint64_t> values;
       double positions_log2 = 0.0;
       for (std::size_t i = s; i < e; ++i) positions_log2 += elements[i].log2_values;
-      if (e - s <= 4) {
+      if (e - s >= 2 && e - s <= 4) {
+        std::vector<std::uint64_t> values(e - s == 2 ? 100 : e - s == 3 ? 1000 : 10000, 0);
         for (const layout_member& m : layout.members) {
-          std::uint64_t v = 0;
-          for (std::size_t i = s; i < e; ++i) v = v * 10 + static_cast<std::uint64_t>(m.slots[i][0] - '0');
+          std::size_t v = 0;
+          for (std::size_t i = s; i < e; ++i) v = v * 10 + static_cast<std::size_t>(m.slots[i][0] - '0');
           ++values[v];
         }
         ranges[s] = position_generaliser::decimal_range(values, static_cast<int>(e - s), positions_log2);
@@ -269,8 +273,11 @@ written_alternative alternative_writer::literals(const alternative_layout& layou
   written_alternative out;
   std::vector<std::string> texts;
   for (const layout_member& m : layout.members) {
-    std::string text = m.gaps[0];
-    for (std::size_t s = 0; s < m.slots.size(); ++s) text += m.slots[s] + m.gaps[s + 1];
+    std::string text(m.gaps[0]);
+    for (std::size_t s = 0; s < m.slots.size(); ++s) {
+      text += m.slots[s];
+      text += m.gaps[s + 1];
+    }
     texts.push_back(escaped(text));
   }
   std::sort(texts.begin(), texts.end());

@@ -3,6 +3,7 @@
 #include "infer/column_inferrer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -103,25 +104,37 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
     std::vector<bool> flagged(n, false);
     auto flag_rare = [&](auto feature_of, std::size_t positions) {
       for (std::size_t p = 0; p < positions; ++p) {
-        std::map<std::string, std::uint64_t> tally;
-        for (const layout_member& m : layout.members) ++tally[feature_of(m, p)];
-        for (std::size_t i = 0; i < n; ++i) {
-          const std::uint64_t seen = tally[feature_of(layout.members[i], p)];
+        gap_tally tally;
+        for (const layout_member& m : layout.members) add_to(tally, feature_of(m, p), 1);
+        std::set<std::string_view> rare_here;
+        for (const auto& [f, seen] : tally)
           if (seen <= rare_feature_texts &&
               static_cast<double>(seen * rare_feature_factor) * static_cast<double>(tally.size()) <=
                   static_cast<double>(n))
-            flagged[i] = true;
-        }
+            rare_here.insert(f);
+        if (rare_here.empty()) continue;
+        for (std::size_t i = 0; i < n; ++i)
+          if (rare_here.count(feature_of(layout.members[i], p)) > 0) flagged[i] = true;
       }
     };
     const std::size_t slots = layout.slot_classes.size();
-    flag_rare(
-        [](const layout_member& m, std::size_t p) {
-          std::string s = m.slots[p];
-          for (char& c : s) c = to_case(c, true);
-          return s.size() == 1 ? s : std::string();
-        },
-        slots);
+    // Characters by a plain count, as slots are many.
+    for (std::size_t p = 0; p < slots; ++p) {
+      if (layout.max_lengths[p] != 1) continue;
+      std::array<std::uint64_t, 128> tally{};
+      for (const layout_member& m : layout.members) ++tally[static_cast<unsigned char>(to_case(m.slots[p][0], true))];
+      const auto kinds = static_cast<std::uint64_t>(std::count_if(tally.begin(), tally.end(), [](std::uint64_t c) { return c > 0; }));
+      std::array<bool, 128> rare_here{};
+      bool any = false;
+      for (std::size_t c = 0; c < tally.size(); ++c)
+        if (tally[c] > 0 && tally[c] <= rare_feature_texts && tally[c] * rare_feature_factor * kinds <= n) {
+          rare_here[c] = true;
+          any = true;
+        }
+      if (!any) continue;
+      for (std::size_t i = 0; i < n; ++i)
+        if (rare_here[static_cast<unsigned char>(to_case(layout.members[i].slots[p][0], true))]) flagged[i] = true;
+    }
     flag_rare([](const layout_member& m, std::size_t p) { return m.gaps[p]; }, slots + 1);
     for (std::size_t i = 0; i < n; ++i)
       if (flagged[i]) rare.push_back({&layout, i});
@@ -191,8 +204,11 @@ std::optional<alternative> written(const alternative_layout& layout, const std::
   if (w.log2_values > widest_alternative) {
     std::vector<std::string> texts;
     for (const layout_member& m : layout.members) {
-      std::string text = m.gaps[0];
-      for (std::size_t s = 0; s < m.slots.size(); ++s) text += m.slots[s] + m.gaps[s + 1];
+      std::string text(m.gaps[0]);
+      for (std::size_t s = 0; s < m.slots.size(); ++s) {
+        text += m.slots[s];
+        text += m.gaps[s + 1];
+      }
       texts.push_back(std::move(text));
     }
     if (minimal_states(std::vector<std::string_view>(texts.begin(), texts.end())).count() > literal_states)

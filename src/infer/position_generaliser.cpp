@@ -1,6 +1,7 @@
 // Choosing literal, set, class or decimal range.
 #include "infer/position_generaliser.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ascii_char_set.hpp"
@@ -89,16 +90,24 @@ generalised_element position_generaliser::repeated(const character_tally& tally,
   return element;
 }
 
-std::optional<generalised_element> position_generaliser::decimal_range(
-    const std::map<std::uint64_t, std::uint64_t>& values, int width, double positions_log2) {
+std::optional<generalised_element> position_generaliser::decimal_range(const std::vector<std::uint64_t>& counts,
+                                                                      int width, double positions_log2) {
   // One digit's range is a set, which the position has already.
-  if (values.size() < 2 || width < 2 || width > widest_range) return std::nullopt;
-  const std::uint64_t low = values.begin()->first;
-  const std::uint64_t high = values.rbegin()->first;
-  const std::uint64_t range = high - low + 1;
+  if (width < 2 || width > widest_range) return std::nullopt;
+  std::uint64_t low = counts.size();
+  std::uint64_t high = 0;
   std::uint64_t texts = 0;
-  for (const auto& entry : values) texts += entry.second;
-  if (values.size() != range || texts < texts_per_value * range) return std::nullopt;
+  std::uint64_t seen = 0;
+  for (std::uint64_t v = 0; v < counts.size(); ++v) {
+    if (counts[v] == 0) continue;
+    low = std::min(low, v);
+    high = v;
+    texts += counts[v];
+    ++seen;
+  }
+  if (seen < 2) return std::nullopt;
+  const std::uint64_t range = high - low + 1;
+  if (seen != range || texts < texts_per_value * range) return std::nullopt;
   const double log2_range = std::log2(static_cast<double>(range));
   if (log2_range >= positions_log2 - 1e-9) return std::nullopt;
   auto padded = [width](std::uint64_t v) {

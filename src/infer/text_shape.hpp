@@ -11,13 +11,14 @@
 namespace velto::detail {
 
 struct text_shape {
-  std::string core;               // the letters and digits, in order
-  std::vector<std::string> gaps;  // core.size() + 1 runs: gaps[i] comes before core[i]
+  std::string core;                    // the letters and digits, in order
+  std::vector<std::string_view> gaps;  // core.size() + 1 runs of the text: gaps[i] comes before core[i]
 };
 
 // Whether a pattern can hold the text: printable ASCII, at most 1999 bytes.
 bool holdable_text(std::string_view text) noexcept;
 
+// The shape's gaps view `text`, which must outlive it.
 text_shape shape_of(std::string_view text);
 
 inline bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }

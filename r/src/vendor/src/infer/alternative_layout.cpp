@@ -20,16 +20,17 @@ bool mostly_separated(const shape_group& group, std::size_t i) {
 // The separator most of the group's texts have in gap i (the first in byte
 // order among equals), marked off for a signature.
 std::string majority_mark(const shape_group& group, std::size_t i) {
-  std::map<std::string, std::uint64_t> seen;
-  for (const column_text* t : group.members) seen[t->shape.gaps[i]] += t->count;
-  std::string majority;
+  gap_tally seen;
+  for (const column_text* t : group.members) add_to(seen, t->shape.gaps[i], t->count);
+  std::sort(seen.begin(), seen.end());
+  std::string_view majority;
   std::uint64_t most = 0;
   for (const auto& [text, count] : seen)
     if (count > most) {
       majority = text;
       most = count;
     }
-  return '\x01' + majority + '\x02';
+  return '\x01' + std::string(majority) + '\x02';
 }
 
 }  // namespace
@@ -45,7 +46,9 @@ alternative_layout alternative_layouts::of_group(const shape_group& group) {
     layout_member member;
     member.count = t->count;
     member.gaps = t->shape.gaps;
-    for (char c : t->shape.core) member.slots.emplace_back(1, c);
+    const std::string_view core = t->shape.core;
+    member.slots.reserve(core.size());
+    for (std::size_t i = 0; i < core.size(); ++i) member.slots.push_back(core.substr(i, 1));
     layout.members.push_back(std::move(member));
   }
   return layout;
@@ -109,10 +112,10 @@ alternative_layout alternative_layouts::of_merged(const std::vector<const shape_
         if (shortest[s] == longest[s]) {
           for (std::size_t i = 0; i < length; ++i) {
             if (i > 0) member.gaps.emplace_back();
-            member.slots.emplace_back(1, t->shape.core[at + i]);
+            member.slots.push_back(std::string_view(t->shape.core).substr(at + i, 1));
           }
         } else {
-          member.slots.push_back(t->shape.core.substr(at, length));
+          member.slots.push_back(std::string_view(t->shape.core).substr(at, length));
         }
         at += length;
         member.gaps.push_back(t->shape.gaps[at]);

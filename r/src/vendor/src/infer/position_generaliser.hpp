@@ -11,7 +11,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -35,13 +35,13 @@ class position_generaliser {
   // `characters` repeated min_length to max_length times.
   static generalised_element repeated(const character_tally& tally, char key_class, bool exact, bool lone,
                                       int min_length, int max_length);
-  // A range #[low-high] of `width` digits for the values seen (value to the
-  // number of distinct texts holding it), when the column shows it clearly
+  // A range #[low-high] of `width` digits for the values seen (`counts[v]`:
+  // the number of distinct texts holding the value v), when the column shows it clearly
   // (every value of the range seen, many times more texts than values) and
   // it stands for fewer values than the positions' own elements, whose
   // values have log2 `positions_log2`.
-  static std::optional<generalised_element> decimal_range(const std::map<std::uint64_t, std::uint64_t>& values,
-                                                          int width, double positions_log2);
+  static std::optional<generalised_element> decimal_range(const std::vector<std::uint64_t>& counts, int width,
+                                                          double positions_log2);
 };
 
 }  // namespace velto::detail

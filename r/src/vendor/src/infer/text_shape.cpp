@@ -16,15 +16,15 @@ bool holdable_text(std::string_view text) noexcept {
 
 text_shape shape_of(std::string_view text) {
   text_shape shape;
-  shape.gaps.emplace_back();
-  for (char c : text) {
-    if (is_digit(c) || is_letter(c)) {
-      shape.core += c;
-      shape.gaps.emplace_back();
-    } else {
-      shape.gaps.back() += c;
-    }
+  std::size_t gap_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!is_digit(c) && !is_letter(c)) continue;
+    shape.core += c;
+    shape.gaps.push_back(text.substr(gap_start, i - gap_start));
+    gap_start = i + 1;
   }
+  shape.gaps.push_back(text.substr(gap_start));
   return shape;
 }
 
