@@ -270,8 +270,9 @@ std::string candidate(const std::vector<column_text>& texts, std::uint64_t total
 std::string literal_candidate(const std::vector<column_text>& texts, std::unique_ptr<compilation>& pattern) {
   std::vector<const column_text*> order;
   for (const column_text& t : texts) order.push_back(&t);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const column_text* a, const column_text* b) { return a->count > b->count; });
+  std::sort(order.begin(), order.end(), [](const column_text* a, const column_text* b) {
+    return a->count != b->count ? a->count > b->count : a->text < b->text;
+  });
   auto fits = [&](std::size_t n) {
     std::vector<std::string_view> chosen;
     for (std::size_t i = 0; i < n; ++i) chosen.push_back(order[i]->text);
@@ -311,8 +312,9 @@ std::string literal_candidate(const std::vector<column_text>& texts, std::unique
 }  // namespace
 
 column_pattern column_inferrer::infer(std::vector<text_count> column, double max_outliers, bool unify) {
+  // Nothing below depends on the order of the column: groups, members and
+  // outliers are all sorted by count and bytes.
   column_pattern result;
-  std::sort(column.begin(), column.end(), [](const text_count& a, const text_count& b) { return a.text < b.text; });
   std::uint64_t total = 0;
   std::uint64_t unholdable = 0;
   std::vector<column_text> texts;
