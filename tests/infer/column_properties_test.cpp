@@ -122,7 +122,9 @@ TEST(InferColumn, StandardPatternsPrintTheMajoritySpelling) {
       const std::string value = fresh.next_text();
       for (const std::string& spelling : {value, lowered(value), without_spaces(value), hyphenated(value)}) {
         const auto canonical = compiled->canonical_form(spelling);
-        if (canonical) EXPECT_EQ(*canonical, value) << spelling << " by " << result->pattern;
+        if (canonical) {
+          EXPECT_EQ(*canonical, value) << spelling << " by " << result->pattern;
+        }
       }
     }
   }

@@ -32,7 +32,9 @@ inline std::optional<zarn> check_inference(const std::vector<std::string>& texts
   auto compiled = zarn::try_parse(result.pattern, &error);
   EXPECT_TRUE(compiled) << result.pattern << ": " << error.code << " " << error.message;
   if (!compiled) return std::nullopt;
-  if (!options.unify) EXPECT_FALSE(compiled->unifies_text()) << result.pattern;
+  if (!options.unify) {
+    EXPECT_FALSE(compiled->unifies_text()) << result.pattern;
+  }
   std::map<std::string, std::uint64_t> outliers;
   for (const inferred_outlier& o : result.outliers) {
     EXPECT_TRUE(outliers.emplace(o.text, o.count).second) << "listed twice: " << o.text;
