@@ -51,7 +51,14 @@ ZARN_CORE_OBJECTS = \
   vendor/src/front_end/parser.o \
   vendor/src/front_end/tree_walker.o \
   vendor/src/front_end/well_formedness.o \
+  vendor/src/infer/alternative_layout.o \
+  vendor/src/infer/alternative_writer.o \
   vendor/src/infer/column_inferrer.o \
+  vendor/src/infer/group_merger.o \
+  vendor/src/infer/pattern_text.o \
+  vendor/src/infer/position_generaliser.o \
+  vendor/src/infer/shape_grouper.o \
+  vendor/src/infer/text_shape.o \
   vendor/src/relations/rank_agreement.o \
   vendor/src/relations/relations.o \
   vendor/src/relations/value_agreement.o

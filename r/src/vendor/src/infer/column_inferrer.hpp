@@ -1,8 +1,15 @@
-// Inference of a zarn pattern from a column's distinct texts and their
+// column_inferrer: the pattern of a column from its distinct texts and their
 // counts. The caller (the public zarn_inferrer) gathers the counts; this
-// layer finds the pattern, the texts it leaves out, and checks that the
-// pattern compiles. It sits beside relations/ and emit/, above compile/,
-// whose compiler it runs on its candidates.
+// layer clusters the texts by shape (shape_grouper), leaves out shapes too
+// rare to be a format of their own as long as the outlier share allows,
+// merges groups that differ only in run lengths, writes one alternative per
+// group (alternative_writer), most frequent first, and compiles the result.
+// When a candidate does not compile (an ambiguous unification, too many
+// values or states) it falls back to coarser candidates: without merged
+// lengths, without unification, and at last the literal texts. Every text
+// the compiled pattern refuses is listed as an outlier, so the pattern
+// accepts every other text read. It sits beside relations/ and emit/, above
+// compile/, whose compiler it runs on its candidates.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,129 @@
+// Cutting groups into slots and gaps.
+#include "infer/alternative_layout.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace velto::detail {
+
+namespace {
+
+constexpr int longest_count = 99;
+
+// Whether most of the group's texts (repeats counted) have a separator in gap i.
+bool mostly_separated(const shape_group& group, std::size_t i) {
+  std::uint64_t with = 0;
+  for (const column_text* t : group.members) with += t->shape.gaps[i].empty() ? 0 : t->count;
+  return with * 2 > group.count;
+}
+
+// The separator most of the group's texts have in gap i (the first in byte
+// order among equals), marked off for a signature.
+std::string majority_mark(const shape_group& group, std::size_t i) {
+  gap_tally seen;
+  for (const column_text* t : group.members) add_to(seen, t->shape.gaps[i], t->count);
+  std::sort(seen.begin(), seen.end());
+  std::string_view majority;
+  std::uint64_t most = 0;
+  for (const auto& [text, count] : seen)
+    if (count > most) {
+      majority = text;
+      most = count;
+    }
+  return '\x01' + std::string(majority) + '\x02';
+}
+
+}  // namespace
+
+alternative_layout alternative_layouts::of_group(const shape_group& group) {
+  alternative_layout layout;
+  layout.slot_classes = group.key;
+  layout.min_lengths.assign(group.key.size(), 1);
+  layout.max_lengths.assign(group.key.size(), 1);
+  layout.count = group.count;
+  layout.members.reserve(group.members.size());
+  for (const column_text* t : group.members) {
+    layout_member member;
+    member.count = t->count;
+    member.gaps = t->shape.gaps;
+    const std::string_view core = t->shape.core;
+    member.slots.reserve(core.size());
+    for (std::size_t i = 0; i < core.size(); ++i) member.slots.push_back(core.substr(i, 1));
+    layout.members.push_back(std::move(member));
+  }
+  return layout;
+}
+
+std::optional<group_segments> alternative_layouts::segments(const shape_group& group) {
+  const std::string& key = group.key;
+  if (key.empty() || key.find('X') != std::string::npos) return std::nullopt;
+  group_segments out;
+  out.signature += majority_mark(group, 0);
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const bool cut = i > 0 && mostly_separated(group, i);
+    if (i == 0 || key[i] != key[i - 1] || cut) {
+      if (i > 0) out.signature += cut ? majority_mark(group, i) : std::string(1, '.');
+      out.signature += key[i];
+      out.classes += key[i];
+      out.lengths.push_back(0);
+    } else {
+      for (const column_text* t : group.members)
+        if (!t->shape.gaps[i].empty()) return std::nullopt;
+    }
+    ++out.lengths.back();
+  }
+  out.signature += majority_mark(group, key.size());
+  // A count is at most 99, so longer segments keep one slot per position.
+  if (std::any_of(out.lengths.begin(), out.lengths.end(), [](int n) { return n > longest_count; }))
+    return std::nullopt;
+  return out;
+}
+
+alternative_layout alternative_layouts::of_merged(const std::vector<const shape_group*>& groups) {
+  std::vector<group_segments> cuts;
+  for (const shape_group* g : groups) cuts.push_back(*segments(*g));
+  const std::size_t count = cuts.front().lengths.size();
+  std::vector<int> shortest = cuts.front().lengths;
+  std::vector<int> longest = cuts.front().lengths;
+  for (const group_segments& c : cuts)
+    for (std::size_t s = 0; s < count; ++s) {
+      shortest[s] = std::min(shortest[s], c.lengths[s]);
+      longest[s] = std::max(longest[s], c.lengths[s]);
+    }
+  alternative_layout layout;
+  for (std::size_t s = 0; s < count; ++s) {
+    const bool fixed = shortest[s] == longest[s];
+    const int slots = fixed ? shortest[s] : 1;
+    for (int i = 0; i < slots; ++i) {
+      layout.slot_classes += cuts.front().classes[s];
+      layout.min_lengths.push_back(fixed ? 1 : shortest[s]);
+      layout.max_lengths.push_back(fixed ? 1 : longest[s]);
+    }
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    layout.count += groups[g]->count;
+    for (const column_text* t : groups[g]->members) {
+      layout_member member;
+      member.count = t->count;
+      member.gaps.push_back(t->shape.gaps[0]);
+      std::size_t at = 0;
+      for (std::size_t s = 0; s < count; ++s) {
+        const auto length = static_cast<std::size_t>(cuts[g].lengths[s]);
+        if (shortest[s] == longest[s]) {
+          for (std::size_t i = 0; i < length; ++i) {
+            if (i > 0) member.gaps.emplace_back();
+            member.slots.push_back(std::string_view(t->shape.core).substr(at + i, 1));
+          }
+        } else {
+          member.slots.push_back(std::string_view(t->shape.core).substr(at, length));
+        }
+        at += length;
+        member.gaps.push_back(t->shape.gaps[at]);
+      }
+      layout.members.push_back(std::move(member));
+    }
+  }
+  return layout;
+}
+
+}  // namespace velto::detail

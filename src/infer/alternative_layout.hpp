@@ -1,0 +1,73 @@
+// alternative_layout: the texts of one alternative of the inferred pattern,
+// cut into the same slots and gaps.
+//
+// A slot holds characters of one class: one position of a group's core, or,
+// where groups that differ only in the lengths of their segments merge, a
+// whole segment of varying length. A gap holds the separators before,
+// between and after the slots. Every member text is its slots and gaps in
+// order.
+//
+// A group's segments are the runs of one class in its key, also cut where
+// most of its texts have a separator; groups with the same segments but
+// other lengths, and the same separators printed between them, may merge
+// ("A9 9AA" with "A99 9AA").
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "infer/shape_grouper.hpp"
+
+namespace velto::detail {
+
+// Views of a column text's core and gaps, which outlive the layout.
+struct layout_member {
+  std::uint64_t count = 0;
+  std::vector<std::string_view> slots;
+  std::vector<std::string_view> gaps;  // slots.size() + 1
+};
+
+struct alternative_layout {
+  std::string slot_classes;  // per slot: '9', 'A', 'a' or 'X'
+  std::vector<int> min_lengths;
+  std::vector<int> max_lengths;
+  std::vector<layout_member> members;  // in the groups' member order
+  std::uint64_t count = 0;
+};
+
+// How often each separator occurs in one gap (repeats counted): a short
+// list, faster than a map for the few separators a gap holds.
+using gap_tally = std::vector<std::pair<std::string_view, std::uint64_t>>;
+inline void add_to(gap_tally& tally, std::string_view gap, std::uint64_t count) {
+  for (auto& entry : tally)
+    if (entry.first == gap) {
+      entry.second += count;
+      return;
+    }
+  tally.emplace_back(gap, count);
+}
+
+struct group_segments {
+  std::string signature;     // the segments' classes and the majority's separators around them
+  std::string classes;       // per segment
+  std::vector<int> lengths;  // per segment
+};
+
+class alternative_layouts {
+ public:
+  // One slot per core position.
+  static alternative_layout of_group(const shape_group& group);
+  // The segments of a group that may merge with others: none for a key
+  // with 'X' positions or with a separator inside a segment in some text.
+  static std::optional<group_segments> segments(const shape_group& group);
+  // Groups of one signature as one layout: segments whose length is the
+  // same in every group keep one slot per position, the others become one
+  // slot of varying length.
+  static alternative_layout of_merged(const std::vector<const shape_group*>& groups);
+};
+
+}  // namespace velto::detail
