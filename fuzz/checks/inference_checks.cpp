@@ -3,7 +3,8 @@
 // result compiles, accepts every text it does not list as an outlier and
 // refuses the outliers, its counts add up, its outliers come most frequent
 // first, and at most max_outliers of the texts that a pattern could hold
-// are left out. A bad max_outliers is refused with std::invalid_argument
+// are left out, unless no pattern within the limits holds them all (the
+// alternation of every such text, as literals, is refused). A bad max_outliers is refused with std::invalid_argument
 // (null from zarn_infer), and nothing else is ever thrown.
 #include <velto/zarn.h>
 
@@ -41,6 +42,22 @@ bool holdable(std::string_view text) {
   for (const char c : text)
     if (c < 0x20 || c > 0x7E) return false;
   return true;
+}
+
+// A text as literals of the pattern language.
+std::string literal(std::string_view text) {
+  static constexpr std::string_view reserved = "!#$()*+,-.?[\\]^{|}";
+  if (text.empty()) return "()";
+  std::string out;
+  for (const char c : text) {
+    if (c == ' ') {
+      out += "\\s";
+      continue;
+    }
+    if (reserved.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 struct column {
@@ -99,8 +116,16 @@ void check_result(report& r, const inference& found, const column& col, double m
   r.expect(found.accepted == accepted, [&] { return "accepted is " + std::to_string(found.accepted); });
   r.expect(found.accepted + left_out == found.texts, [&] { return std::string("the counts do not add up"); });
   const double allowed = max_outliers * static_cast<double>(found.texts);
-  r.expect(static_cast<double>(holdable_left_out) <= allowed * (1 + 1e-12),
-           [&] { return "leaves out " + std::to_string(holdable_left_out) + " texts a pattern could hold"; });
+  if (static_cast<double>(holdable_left_out) <= allowed * (1 + 1e-12)) return;
+  std::string every_text;
+  for (const auto& [text, count] : col.counts) {
+    if (!holdable(text)) continue;
+    if (!every_text.empty()) every_text += " | ";
+    every_text += literal(text);
+  }
+  r.expect(!zarn::try_parse(every_text).has_value(), [&] {
+    return "leaves out " + std::to_string(holdable_left_out) + " texts that one pattern of them all could hold";
+  });
 }
 
 // zarn_infer must give what the class gives, or null where it gives nothing.

@@ -246,7 +246,11 @@ class zarn_sampler {
 // decimal ranges, unifies spellings that differ only by a separator or by
 // case (canonical forms are the majority's spelling) and leaves out rare
 // junk as outliers. The result always compiles, and it depends only on the
-// texts and their counts, never on their order.
+// texts and their counts, never on their order. Texts that no pattern can
+// hold (bytes outside printable ASCII, over 1999 bytes) are always outliers;
+// of the others at most max_outliers are left out, unless no pattern within
+// the limits holds them all (as with thousands of unrelated long texts):
+// then the pattern holds the most frequent texts that fit.
 struct infer_options {
   double max_outliers = 0.01;  // the largest share of the texts (repeats counted) left out, 0 to 1
   bool unify = true;           // false: accept only the spellings seen, without unification

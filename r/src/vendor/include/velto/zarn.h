@@ -102,7 +102,11 @@ ZARN_API char* zarn_emit_with_layout(const zarn* z, int language, const char* na
                                      size_t* length);
 
 /* Inference of a pattern from a column of example texts (repeats allowed,
- * in any order; the result never depends on the order). */
+ * in any order; the result never depends on the order). Texts that no
+ * pattern can hold (bytes outside printable ASCII, over 1999 bytes) are
+ * always outliers; of the others at most max_outliers are left out, unless
+ * no pattern within the limits holds them all: then the pattern holds the
+ * most frequent texts that fit. */
 typedef struct zarn_infer_options {
   double max_outliers; /* the largest share of the texts left out, 0 to 1 (default 0.01) */
   bool unify;          /* false: accept only the spellings seen (default true) */
