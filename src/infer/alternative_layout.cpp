@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <map>
 
+#include "infer/pattern_text.hpp"
+
 namespace velto::detail {
 
 namespace {
-
-constexpr int longest_count = 99;
 
 // Whether most of the group's texts (repeats counted) have a separator in gap i.
 bool mostly_separated(const shape_group& group, std::size_t i) {

@@ -19,7 +19,6 @@ namespace {
 // tell its majority's spelling; the column's is printed instead.
 constexpr std::uint64_t well_seen = 20;
 // The largest count a pattern may write.
-constexpr int longest_count = 99;
 
 // Upper case unless most letters of the slot (repeats counted) are lower case.
 struct slot_case {

@@ -9,6 +9,9 @@
 
 namespace velto::detail {
 
+// The largest count an interval takes: {m,n} with n at most 99.
+inline constexpr int longest_count = 99;
+
 // One character as an atom: reserved characters escaped, the space as \s.
 void append_character(std::string& out, char c);
 // The characters of a text in sequence (nothing for the empty text).
