@@ -128,8 +128,32 @@ const tx_derivative& tx_factory::derivative(tx const* term, ascii_char_set cls) 
     return derivative_keys_[i].term == term->id && derivative_keys_[i].chars == cls;
   });
   if (found != flat_index::absent) return derivatives_[found];
-  tx_derivative computed = compute_derivative(term, cls);
-  derivative_index_.insert(h, static_cast<std::uint32_t>(derivative_keys_.size()));
+  return remember(term, cls, h, compute_derivative(term, cls));
+}
+
+const tx_derivative& tx_factory::derivative_in(tx const* term, char c, ascii_char_set within) {
+  const ascii_char_set cls = ascii_char_set::single(c);
+  const std::uint64_t h = cls.hash() * 961 + static_cast<std::uint64_t>(term->id);
+  const std::uint32_t found = derivative_index_.find(h, [&](std::uint32_t i) {
+    return derivative_keys_[i].term == term->id && derivative_keys_[i].chars == cls;
+  });
+  if (found != flat_index::absent) return derivatives_[found];
+  // The deque keeps `whole` in place while the new entry is added.
+  const tx_derivative& whole = derivative(term, within);
+  tx_derivative computed;
+  computed.ambiguous = whole.ambiguous;
+  computed.too_long = whole.too_long;
+  computed.moves.reserve(whole.moves.size());
+  for (const tx_move& move : whole.moves) {
+    computed.moves.push_back(move);
+    std::replace(computed.moves.back().output.begin(), computed.moves.back().output.end(), copy_marker, c);
+  }
+  return remember(term, cls, h, std::move(computed));
+}
+
+const tx_derivative& tx_factory::remember(tx const* term, ascii_char_set cls, std::uint64_t hash,
+                                          tx_derivative computed) {
+  derivative_index_.insert(hash, static_cast<std::uint32_t>(derivative_keys_.size()));
   derivative_keys_.push_back({term->id, cls});
   derivatives_.push_back(std::move(computed));
   return derivatives_.back();

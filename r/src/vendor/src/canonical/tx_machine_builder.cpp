@@ -134,12 +134,15 @@ class builder {
     return true;
   }
 
-  bool step(std::size_t s, ascii_char_set cls) {
+  // `within`, when not empty, is the class that `cls`, a single character,
+  // was split from.
+  bool step(std::size_t s, ascii_char_set cls, ascii_char_set within = {}) {
     // The output each reached term would have, in order of first arrival.
     std::vector<std::pair<tx const*, std::string>> reached;
     bool split = false;
     for (const configuration& c : states_[s].members) {
-      const tx_derivative& d = factory_.derivative(c.term, cls);
+      const tx_derivative& d =
+          within.empty() ? factory_.derivative(c.term, cls) : factory_.derivative_in(c.term, cls.lowest(), within);
       if (d.too_long) return fail(zarn_message::too_many_canonicaliser_states);
       if (d.ambiguous) return fail(zarn_message::canonical_form_not_single);
       if (d.moves.empty()) continue;
@@ -170,7 +173,7 @@ class builder {
       // Each single character is read as a literal, so copies of it can
       // meet the literal characters of a rendering.
       for (int i = 0; i < cls.size(); ++i)
-        if (!step(s, ascii_char_set::single(cls.at(i)))) return false;
+        if (!step(s, ascii_char_set::single(cls.at(i)), cls)) return false;
       return true;
     }
     if (reached.empty()) return true;

@@ -183,10 +183,12 @@ class checker {
     return true;
   }
 
-  bool step(std::size_t p, ascii_char_set cls) {
+  // `within`, when not empty, is the class that `cls`, a single character,
+  // was split from.
+  bool step(std::size_t p, ascii_char_set cls, ascii_char_set within = {}) {
     const pair_state state = states_[p];
-    const tx_derivative& da = factory_.derivative(state.first, cls);
-    const tx_derivative& db = factory_.derivative(state.second, cls);
+    const tx_derivative& da = derivative(state.first, cls, within);
+    const tx_derivative& db = derivative(state.second, cls, within);
     if (da.too_long || db.too_long) return fail(zarn_message::intermediate_too_long);
     if (da.ambiguous || db.ambiguous)
       return fail(zarn_message::canonical_form_not_single_witness, witness(p) + cls.lowest());
@@ -196,7 +198,7 @@ class checker {
     if (must_split(da, db, in_step)) {
       // Single characters are emitted literally, so this does not recur.
       for (int i = 0; i < cls.size(); ++i)
-        if (!step(p, ascii_char_set::single(cls.at(i)))) return false;
+        if (!step(p, ascii_char_set::single(cls.at(i)), cls)) return false;
       return true;
     }
 
@@ -226,6 +228,10 @@ class checker {
         add_state(next, p, cls.lowest());
       }
     return true;
+  }
+
+  const tx_derivative& derivative(tx const* term, ascii_char_set cls, ascii_char_set within) {
+    return within.empty() ? factory_.derivative(term, cls) : factory_.derivative_in(term, cls.lowest(), within);
   }
 
   void add_state(const pair_state& s, std::size_t parent, char step) {
