@@ -11,7 +11,12 @@ namespace velto::detail {
 
 const std::vector<ascii_char_set>& rx::get_first_sets() const {
   if (!first_sets_filled_) {
-    collect_first_sets(first_sets_);
+    // A term that can only begin where one child begins has that child's
+    // sets, each already once.
+    if (kind == rx_kind::interval || (kind == rx_kind::concat && !children.front()->nullable))
+      first_sets_ = children.front()->get_first_sets();
+    else
+      collect_first_sets(first_sets_);
     first_sets_filled_ = true;
   }
   return first_sets_;

@@ -79,7 +79,14 @@ eot tx::compute_eot() const {
 
 const std::vector<ascii_char_set>& tx::get_first_sets() const {
   if (!first_sets_filled_) {
-    collect_first_sets(first_sets_);
+    // A term that can only begin where one part begins has that part's
+    // sets, each already once.
+    if (kind == tx_kind::repl)
+      first_sets_ = subject->get_first_sets();
+    else if (kind == tx_kind::interval || (kind == tx_kind::concat && !children.front()->nullable))
+      first_sets_ = children.front()->get_first_sets();
+    else
+      collect_first_sets(first_sets_);
     first_sets_filled_ = true;
   }
   return first_sets_;

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -57,12 +56,12 @@ class tx_factory {
   // it; cached per (term, class), the reference lives as long as the factory.
   const tx_derivative& derivative(tx const* term, ascii_char_set cls);
   tx_derivative compute_derivative(tx const* term, ascii_char_set cls);
-  // The moves of the term on the single character c of the class `within`:
-  // those on `within` with c in place of the copy marker. Reading c takes
-  // the same way through the term as reading any character of the class,
-  // so this is what computing the derivative on c would give, without
-  // walking the term again.
-  const tx_derivative& derivative_in(tx const* term, char c, ascii_char_set within);
+  // Sets `out` to the moves of the term on the single character c of the
+  // class `within`: those on `within` with c in place of the copy marker.
+  // Reading c takes the same way through the term as reading any character
+  // of the class, so this is what the derivative on c would be, without
+  // walking the term again or keeping one more derivative.
+  void derivative_in(tx const* term, char c, ascii_char_set within, tx_derivative& out);
 
  private:
   // The concatenation of children that are neither empty, epsilon nor
@@ -82,8 +81,7 @@ class tx_factory {
   std::deque<tx_derivative> derivatives_;
   std::vector<derivative_key> derivative_keys_;
   flat_index derivative_index_;  // of derivative_keys_
-  const tx_derivative& remember(tx const* term, ascii_char_set cls, std::uint64_t hash, tx_derivative computed);
-
+  std::vector<tx const*> kept_;  // reused by union_ from call to call
   std::vector<char> rendering_characters_;
   int next_id_ = 0;
   tx const* empty_ = nullptr;

@@ -187,8 +187,8 @@ class checker {
   // was split from.
   bool step(std::size_t p, ascii_char_set cls, ascii_char_set within = {}) {
     const pair_state state = states_[p];
-    const tx_derivative& da = derivative(state.first, cls, within);
-    const tx_derivative& db = derivative(state.second, cls, within);
+    const tx_derivative& da = derivative(state.first, cls, within, single_a_);
+    const tx_derivative& db = state.second == state.first ? da : derivative(state.second, cls, within, single_b_);
     if (da.too_long || db.too_long) return fail(zarn_message::intermediate_too_long);
     if (da.ambiguous || db.ambiguous)
       return fail(zarn_message::canonical_form_not_single_witness, witness(p) + cls.lowest());
@@ -230,8 +230,12 @@ class checker {
     return true;
   }
 
-  const tx_derivative& derivative(tx const* term, ascii_char_set cls, ascii_char_set within) {
-    return within.empty() ? factory_.derivative(term, cls) : factory_.derivative_in(term, cls.lowest(), within);
+  // The moves on a split-off character are not kept: `scratch` holds them
+  // for the step, which does not split again.
+  const tx_derivative& derivative(tx const* term, ascii_char_set cls, ascii_char_set within, tx_derivative& scratch) {
+    if (within.empty()) return factory_.derivative(term, cls);
+    factory_.derivative_in(term, cls.lowest(), within, scratch);
+    return scratch;
   }
 
   void add_state(const pair_state& s, std::size_t parent, char step) {
@@ -243,9 +247,18 @@ class checker {
 
   // The number of a pending output, interned on first sight.
   std::uint32_t pending(std::string_view text) {
+    // There are seldom more than a few: a scan finds them without hashing.
+    constexpr std::size_t scan_limit = 8;
+    if (pending_texts_.size() <= scan_limit) {
+      for (std::size_t i = 0; i < pending_texts_.size(); ++i)
+        if (pending_texts_[i] == text) return static_cast<std::uint32_t>(i);
+    }
     const std::uint64_t h = std::hash<std::string_view>()(text);
-    const std::uint32_t found = pending_index_.find(h, [&](std::uint32_t i) { return pending_texts_[i] == text; });
-    if (found != flat_index::absent) return found;
+    if (pending_texts_.size() > scan_limit) {
+      const std::uint32_t found =
+          pending_index_.find(h, [&](std::uint32_t i) { return pending_texts_[i] == text; });
+      if (found != flat_index::absent) return found;
+    }
     const auto number = static_cast<std::uint32_t>(pending_texts_.size());
     pending_texts_.emplace_back(text);
     pending_index_.insert(h, number);
@@ -264,6 +277,8 @@ class checker {
   // Reused from step to step.
   std::vector<ascii_char_set> sets_;
   std::vector<ascii_char_set> classes_;
+  tx_derivative single_a_;
+  tx_derivative single_b_;
   std::vector<const tx_move*> moves_a_;
   std::vector<const tx_move*> moves_b_;
   std::string x_;

@@ -141,8 +141,10 @@ class builder {
     std::vector<std::pair<tx const*, std::string>> reached;
     bool split = false;
     for (const configuration& c : states_[s].members) {
-      const tx_derivative& d =
-          within.empty() ? factory_.derivative(c.term, cls) : factory_.derivative_in(c.term, cls.lowest(), within);
+      // The moves on a split-off character are not kept, and this step
+      // does not split again.
+      if (!within.empty()) factory_.derivative_in(c.term, cls.lowest(), within, single_);
+      const tx_derivative& d = within.empty() ? factory_.derivative(c.term, cls) : single_;
       if (d.too_long) return fail(zarn_message::too_many_canonicaliser_states);
       if (d.ambiguous) return fail(zarn_message::canonical_form_not_single);
       if (d.moves.empty()) continue;
@@ -226,6 +228,7 @@ class builder {
   // Reused from state to state.
   std::vector<ascii_char_set> sets_;
   std::vector<ascii_char_set> classes_;
+  tx_derivative single_;
   int depth_ = 0;
 };
 
