@@ -5,6 +5,7 @@
 // `too_long` so that the callers can refuse the pattern with a diagnostic.
 #include "canonical/tx.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/diagnostics.hpp"
@@ -110,9 +111,14 @@ void tx::collect_first_sets(std::vector<ascii_char_set>& out) const {
         if (!child->nullable) return;
       }
       return;
-    case tx_kind::union_:
+    case tx_kind::union_: {
+      // Room for the children's sets up to a bound: repeats are common.
+      std::size_t room = 0;
+      for (tx const* child : children) room += child->get_first_sets().size();
+      out.reserve(out.size() + std::min<std::size_t>(room, 64));
       for (tx const* child : children) sets.add_all(child->get_first_sets());
       return;
+    }
     case tx_kind::interval:
       sets.add_all(children.front()->get_first_sets());
       return;

@@ -138,7 +138,9 @@ class builder {
   // was split from.
   bool step(std::size_t s, ascii_char_set cls, ascii_char_set within = {}) {
     // The output each reached term would have, in order of first arrival.
-    std::vector<std::pair<tx const*, std::string>> reached;
+    // A step that splits reads nothing of it after the steps it splits into.
+    std::vector<std::pair<tx const*, std::string>>& reached = reached_;
+    reached.clear();
     bool split = false;
     for (const configuration& c : states_[s].members) {
       // The moves on a split-off character are not kept, and this step
@@ -211,6 +213,7 @@ class builder {
     }
     for (std::size_t i = 0; i < states_.size(); ++i) {
       auto& transitions = machine->states[i]->transitions;
+      transitions.reserve(states_[i].transitions.size());
       for (const builder_transition& t : states_[i].transitions)
         transitions.push_back({t.chars, t.output, machine->states[t.target].get()});
       std::sort(transitions.begin(), transitions.end(),
@@ -229,6 +232,7 @@ class builder {
   std::vector<ascii_char_set> sets_;
   std::vector<ascii_char_set> classes_;
   tx_derivative single_;
+  std::vector<std::pair<tx const*, std::string>> reached_;
   int depth_ = 0;
 };
 
