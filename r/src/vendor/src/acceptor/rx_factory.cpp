@@ -32,29 +32,6 @@ std::uint64_t derivative_hash(rx const* term, ascii_char_set chars) {
   return chars.hash() * 961 + static_cast<std::uint64_t>(term->id);
 }
 
-// The derivatives of a term's children, gathered for one union: most terms
-// have a few children, which then need no allocation.
-class collected_terms {
- public:
-  void push_back(rx const* term) {
-    if (spilled_.empty() && count_ < in_place_size) {
-      in_place_[count_++] = term;
-      return;
-    }
-    if (spilled_.empty()) spilled_.assign(in_place_, in_place_ + count_);
-    spilled_.push_back(term);
-  }
-  array_view<rx const*> view() const noexcept {
-    return spilled_.empty() ? array_view<rx const*>(in_place_, count_) : array_view<rx const*>(spilled_);
-  }
-
- private:
-  static constexpr std::size_t in_place_size = 8;
-  rx const* in_place_[in_place_size] = {};
-  std::size_t count_ = 0;
-  std::vector<rx const*> spilled_;
-};
-
 }  // namespace
 
 rx_factory::rx_factory() {
@@ -226,7 +203,7 @@ rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
       return term->chars.intersects(cls) ? epsilon_ : empty_;
     case rx_kind::concat: {
       // Each rest shares the term's children instead of copying them.
-      collected_terms collected;
+      std::vector<rx const*> collected;
       std::size_t after = 0;
       for (rx const* child : term->children) {
         ++after;
@@ -250,12 +227,13 @@ rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
         }
         if (!child->nullable) break;
       }
-      return union_(collected.view());
+      return union_(collected);
     }
     case rx_kind::union_: {
-      collected_terms collected;
+      std::vector<rx const*> collected;
+      collected.reserve(term->children.size());
       for (rx const* child : term->children) collected.push_back(derivative(child, cls));
-      return union_(collected.view());
+      return union_(collected);
     }
     case rx_kind::interval: {
       rx const* child = term->children.front();
