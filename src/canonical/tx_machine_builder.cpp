@@ -176,8 +176,11 @@ class builder {
     if (split) {
       // Each single character is read as a literal, so copies of it can
       // meet the literal characters of a rendering.
-      for (int i = 0; i < cls.size(); ++i)
-        if (!step(s, ascii_char_set::single(cls.at(i)), cls)) return false;
+      for (ascii_char_set rest = cls; !rest.empty();) {
+        const ascii_char_set c = ascii_char_set::single(rest.lowest());
+        rest = rest.minus(c);
+        if (!step(s, c, cls)) return false;
+      }
       return true;
     }
     if (reached.empty()) return true;

@@ -195,10 +195,14 @@ class checker {
     if (da.moves.empty() || db.moves.empty()) return true;
 
     const bool in_step = !state.diverged && state.first_pending == 0 && state.second_pending == 0;
-    if (must_split(da, db, in_step)) {
-      // Single characters are emitted literally, so this does not recur.
-      for (int i = 0; i < cls.size(); ++i)
-        if (!step(p, ascii_char_set::single(cls.at(i)), cls)) return false;
+    // A split-off character is emitted literally, so its moves copy
+    // nothing and never split again.
+    if (within.empty() && must_split(da, db, in_step)) {
+      for (ascii_char_set rest = cls; !rest.empty();) {
+        const ascii_char_set c = ascii_char_set::single(rest.lowest());
+        rest = rest.minus(c);
+        if (!step(p, c, cls)) return false;
+      }
       return true;
     }
 
