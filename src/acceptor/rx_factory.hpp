@@ -54,6 +54,9 @@ class rx_factory {
   // Whether every child of the union `inner` is a child of the union
   // `outer`; remembered per pair.
   bool contains(rx const* outer, rx const* inner);
+  // The union of `kept`, distinct children in ascending id order; the list
+  // is only built when the union is new.
+  rx const* intern_union(const std::vector<rx const*>& kept, bool nullable, long long height);
 
   struct cached_derivative {
     rx const* term;
@@ -69,6 +72,9 @@ class rx_factory {
   // Per term id, the last union_ call that kept the term (see union_).
   std::vector<unsigned> stamps_;
   unsigned stamp_ = 0;
+  // Reused by union_ from call to call.
+  std::vector<rx const*> kept_;
+  std::vector<rx const*> unions_;
   std::unordered_map<std::uint64_t, bool> containment_;
   rx const* empty_ = nullptr;
   rx const* epsilon_ = nullptr;

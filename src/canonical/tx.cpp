@@ -5,6 +5,7 @@
 // `too_long` so that the callers can refuse the pattern with a diagnostic.
 #include "canonical/tx.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/diagnostics.hpp"
@@ -79,7 +80,14 @@ eot tx::compute_eot() const {
 
 const std::vector<ascii_char_set>& tx::get_first_sets() const {
   if (!first_sets_filled_) {
-    collect_first_sets(first_sets_);
+    // A term that can only begin where one part begins has that part's
+    // sets, each already once.
+    if (kind == tx_kind::repl)
+      first_sets_ = subject->get_first_sets();
+    else if (kind == tx_kind::interval || (kind == tx_kind::concat && !children.front()->nullable))
+      first_sets_ = children.front()->get_first_sets();
+    else
+      collect_first_sets(first_sets_);
     first_sets_filled_ = true;
   }
   return first_sets_;
@@ -103,9 +111,14 @@ void tx::collect_first_sets(std::vector<ascii_char_set>& out) const {
         if (!child->nullable) return;
       }
       return;
-    case tx_kind::union_:
+    case tx_kind::union_: {
+      // Room for the children's sets up to a bound: repeats are common.
+      std::size_t room = 0;
+      for (tx const* child : children) room += child->get_first_sets().size();
+      out.reserve(out.size() + std::min<std::size_t>(room, 64));
       for (tx const* child : children) sets.add_all(child->get_first_sets());
       return;
+    }
     case tx_kind::interval:
       sets.add_all(children.front()->get_first_sets());
       return;

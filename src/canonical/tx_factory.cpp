@@ -18,13 +18,13 @@ namespace velto::detail {
 namespace {
 
 std::uint64_t key_hash(tx_kind kind, ascii_char_set chars, rx const* subject, const std::string& rendering,
-                       const term_list<tx const*>& children, int min, int max) {
+                       std::uint64_t children_hash, int min, int max) {
   std::uint64_t h = chars.hash();
   h = hash_mix(h, static_cast<std::uint64_t>(kind));
   h = hash_mix(h, subject == nullptr ? 0 : static_cast<std::uint64_t>(subject->id) + 1);
   h = hash_mix(h, std::hash<std::string>()(rendering));
   h = hash_mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
-  return hash_mix(h, children.hash());
+  return hash_mix(h, children_hash);
 }
 
 // Past this many repetitions, a child that prints something when skipped
@@ -40,7 +40,7 @@ tx_factory::tx_factory(rx_factory& subjects) : subjects_(subjects) {
 
 tx const* tx_factory::intern(tx_kind kind, ascii_char_set chars, rx const* subject, std::string rendering,
                              term_list<tx const*> children, int min, int max, bool nullable) {
-  const std::uint64_t h = key_hash(kind, chars, subject, rendering, children, min, max);
+  const std::uint64_t h = key_hash(kind, chars, subject, rendering, children.hash(), min, max);
   const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
     const tx& t = *terms_[id];
     return t.kind == kind && t.chars == chars && t.subject == subject && t.min == min && t.max == max &&
@@ -100,8 +100,8 @@ tx const* tx_factory::concat(tx const* a, tx const* b) {
 }
 
 tx const* tx_factory::union_(array_view<tx const*> list) {
-  std::vector<tx const*> kept;
-  kept.reserve(list.size());
+  std::vector<tx const*>& kept = kept_;
+  kept.clear();
   for (tx const* child : list) {
     if (child == empty_) continue;
     if (child->kind == tx_kind::union_)
@@ -113,8 +113,19 @@ tx const* tx_factory::union_(array_view<tx const*> list) {
   kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   if (kept.empty()) return empty_;
   if (kept.size() == 1) return kept.front();
+  // The list is only built when the union is new; this is the hash it has.
+  std::uint64_t children_hash = 0;
+  for (tx const* child : kept)
+    children_hash = children_hash * term_list<tx const*>::hash_base + static_cast<std::uint64_t>(child->id) + 1;
+  const std::uint64_t h = key_hash(tx_kind::union_, {}, nullptr, std::string(), children_hash, 0, 0);
+  const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
+    const tx& t = *terms_[id];
+    return t.kind == tx_kind::union_ && t.chars == ascii_char_set() && t.subject == nullptr && t.min == 0 &&
+           t.max == 0 && t.rendering.empty() && t.children == kept;
+  });
+  if (found != flat_index::absent) return terms_[found].get();
   const bool nullable = std::any_of(kept.begin(), kept.end(), [](tx const* c) { return c->nullable; });
-  return intern(tx_kind::union_, {}, nullptr, {}, std::move(kept), 0, 0, nullable);
+  return intern(tx_kind::union_, {}, nullptr, {}, std::vector<tx const*>(kept), 0, 0, nullable);
 }
 
 tx const* tx_factory::union_(tx const* a, tx const* b) {
@@ -133,6 +144,19 @@ const tx_derivative& tx_factory::derivative(tx const* term, ascii_char_set cls) 
   derivative_keys_.push_back({term->id, cls});
   derivatives_.push_back(std::move(computed));
   return derivatives_.back();
+}
+
+void tx_factory::derivative_in(tx const* term, char c, ascii_char_set within, tx_derivative& out) {
+  const tx_derivative& whole = derivative(term, within);
+  out.ambiguous = whole.ambiguous;
+  out.too_long = whole.too_long;
+  out.moves.resize(whole.moves.size());
+  for (std::size_t i = 0; i < whole.moves.size(); ++i) {
+    tx_move& move = out.moves[i];
+    move.next = whole.moves[i].next;
+    move.output.assign(whole.moves[i].output);
+    std::replace(move.output.begin(), move.output.end(), copy_marker, c);
+  }
 }
 
 tx_derivative tx_factory::compute_derivative(tx const* term, ascii_char_set cls) {

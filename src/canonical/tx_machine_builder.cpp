@@ -134,12 +134,19 @@ class builder {
     return true;
   }
 
-  bool step(std::size_t s, ascii_char_set cls) {
+  // `within`, when not empty, is the class that `cls`, a single character,
+  // was split from.
+  bool step(std::size_t s, ascii_char_set cls, ascii_char_set within = {}) {
     // The output each reached term would have, in order of first arrival.
-    std::vector<std::pair<tx const*, std::string>> reached;
+    // A step that splits reads nothing of it after the steps it splits into.
+    std::vector<std::pair<tx const*, std::string>>& reached = reached_;
+    reached.clear();
     bool split = false;
     for (const configuration& c : states_[s].members) {
-      const tx_derivative& d = factory_.derivative(c.term, cls);
+      // The moves on a split-off character are not kept, and this step
+      // does not split again.
+      if (!within.empty()) factory_.derivative_in(c.term, cls.lowest(), within, single_);
+      const tx_derivative& d = within.empty() ? factory_.derivative(c.term, cls) : single_;
       if (d.too_long) return fail(zarn_message::too_many_canonicaliser_states);
       if (d.ambiguous) return fail(zarn_message::canonical_form_not_single);
       if (d.moves.empty()) continue;
@@ -169,8 +176,11 @@ class builder {
     if (split) {
       // Each single character is read as a literal, so copies of it can
       // meet the literal characters of a rendering.
-      for (int i = 0; i < cls.size(); ++i)
-        if (!step(s, ascii_char_set::single(cls.at(i)))) return false;
+      for (ascii_char_set rest = cls; !rest.empty();) {
+        const ascii_char_set c = ascii_char_set::single(rest.lowest());
+        rest = rest.minus(c);
+        if (!step(s, c, cls)) return false;
+      }
       return true;
     }
     if (reached.empty()) return true;
@@ -206,6 +216,7 @@ class builder {
     }
     for (std::size_t i = 0; i < states_.size(); ++i) {
       auto& transitions = machine->states[i]->transitions;
+      transitions.reserve(states_[i].transitions.size());
       for (const builder_transition& t : states_[i].transitions)
         transitions.push_back({t.chars, t.output, machine->states[t.target].get()});
       std::sort(transitions.begin(), transitions.end(),
@@ -223,6 +234,8 @@ class builder {
   // Reused from state to state.
   std::vector<ascii_char_set> sets_;
   std::vector<ascii_char_set> classes_;
+  tx_derivative single_;
+  std::vector<std::pair<tx const*, std::string>> reached_;
   int depth_ = 0;
 };
 

@@ -9,53 +9,54 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "foundation/flat_index.hpp"
 
 namespace velto::detail {
 
 namespace {
 
+// A state's end output and transitions, as a merged state holds them.
 struct state_key {
   std::optional<std::string> end_output;
   std::vector<tx_transition> transitions;
-
-  bool operator==(const state_key& o) const {
-    if (end_output != o.end_output || transitions.size() != o.transitions.size()) return false;
-    for (std::size_t i = 0; i < transitions.size(); ++i) {
-      const tx_transition& a = transitions[i];
-      const tx_transition& b = o.transitions[i];
-      if (a.chars != b.chars || a.target != b.target || a.output != b.output) return false;
-    }
-    return true;
-  }
 };
 
-struct state_key_hash {
-  std::size_t operator()(const state_key& key) const noexcept {
-    std::size_t h = key.end_output ? std::hash<std::string>()(*key.end_output) * 31 + 1 : 0;
-    for (const tx_transition& t : key.transitions) {
-      h = h * 961 + t.chars.hash();
-      h = h * 31 + std::hash<std::string>()(t.output);
-      h = h * 31 + std::hash<const tx_state*>()(t.target);
-    }
-    return h;
+bool same_key(const state_key& key, const tx_state& state) {
+  if (key.end_output != state.end_output || key.transitions.size() != state.transitions.size()) return false;
+  for (std::size_t i = 0; i < key.transitions.size(); ++i) {
+    const tx_transition& a = key.transitions[i];
+    const tx_transition& b = state.transitions[i];
+    if (a.chars != b.chars || a.target != b.target || a.output != b.output) return false;
   }
-};
+  return true;
+}
+
+std::uint64_t key_hash(const state_key& key) noexcept {
+  std::uint64_t h = key.end_output ? std::hash<std::string>()(*key.end_output) * 31 + 1 : 0;
+  for (const tx_transition& t : key.transitions) {
+    h = h * 961 + t.chars.hash();
+    h = h * 31 + std::hash<std::string>()(t.output);
+    h = h * 31 + static_cast<std::uint64_t>(t.target->id);
+  }
+  return h;
+}
 
 // The states reachable from start, each after every state reachable from
 // it; transitions are followed in order.
-std::vector<const tx_state*> post_order(const tx_state* start) {
+std::vector<const tx_state*> post_order(const tx_machine& machine) {
   std::vector<const tx_state*> order;
-  std::unordered_map<const tx_state*, bool> seen;
+  std::vector<bool> seen(machine.states.size(), false);  // by id
   std::vector<std::pair<const tx_state*, std::size_t>> stack;
-  seen.emplace(start, true);
-  stack.emplace_back(start, 0);
+  seen[machine.start->id] = true;
+  stack.emplace_back(machine.start, 0);
   while (!stack.empty()) {
     auto& [state, next] = stack.back();
     if (next == state->transitions.size()) {
@@ -64,7 +65,10 @@ std::vector<const tx_state*> post_order(const tx_state* start) {
       continue;
     }
     const tx_state* target = state->transitions[next++].target;
-    if (seen.emplace(target, true).second) stack.emplace_back(target, 0);
+    if (!seen[target->id]) {
+      seen[target->id] = true;
+      stack.emplace_back(target, 0);
+    }
   }
   return order;
 }
@@ -76,12 +80,14 @@ std::unique_ptr<tx_machine> tx_machine_merger::merge(const tx_machine& machine) 
   merged->depth = machine.depth;
   if (machine.start == nullptr) return merged;
 
-  std::unordered_map<const tx_state*, const tx_state*> representative;
-  std::unordered_map<state_key, const tx_state*, state_key_hash> made;
-  for (const tx_state* old : post_order(machine.start)) {
+  // Post-order gives every target its representative before it is read.
+  std::vector<const tx_state*> representative(machine.states.size(), nullptr);  // by id
+  flat_index made;  // of merged->states, by end output and transitions
+  for (const tx_state* old : post_order(machine)) {
     state_key key{old->end_output, {}};
+    key.transitions.reserve(old->transitions.size());
     for (const tx_transition& t : old->transitions) {
-      const tx_state* target = representative.at(t.target);
+      const tx_state* target = representative[t.target->id];
       auto same = std::find_if(key.transitions.begin(), key.transitions.end(), [&](const tx_transition& m) {
         return m.target == target && m.output == t.output;
       });
@@ -92,20 +98,21 @@ std::unique_ptr<tx_machine> tx_machine_merger::merge(const tx_machine& machine) 
     }
     std::stable_sort(key.transitions.begin(), key.transitions.end(),
                      [](const tx_transition& a, const tx_transition& b) { return a.chars.lowest() < b.chars.lowest(); });
-    const auto found = made.find(key);
-    if (found != made.end()) {
-      representative.emplace(old, found->second);
+    const std::uint64_t h = key_hash(key);
+    const std::uint32_t found = made.find(h, [&](std::uint32_t i) { return same_key(key, *merged->states[i]); });
+    if (found != flat_index::absent) {
+      representative[old->id] = merged->states[found].get();
       continue;
     }
     auto state = std::make_unique<tx_state>();
     state->id = merged->states.size();
-    state->end_output = key.end_output;
-    state->transitions = key.transitions;
-    representative.emplace(old, state.get());
-    made.emplace(std::move(key), state.get());
+    state->end_output = std::move(key.end_output);
+    state->transitions = std::move(key.transitions);
+    representative[old->id] = state.get();
+    made.insert(h, static_cast<std::uint32_t>(merged->states.size()));
     merged->states.push_back(std::move(state));
   }
-  merged->start = representative.at(machine.start);
+  merged->start = representative[machine.start->id];
   return merged;
 }
 

@@ -183,20 +183,26 @@ class checker {
     return true;
   }
 
-  bool step(std::size_t p, ascii_char_set cls) {
+  // `within`, when not empty, is the class that `cls`, a single character,
+  // was split from.
+  bool step(std::size_t p, ascii_char_set cls, ascii_char_set within = {}) {
     const pair_state state = states_[p];
-    const tx_derivative& da = factory_.derivative(state.first, cls);
-    const tx_derivative& db = factory_.derivative(state.second, cls);
+    const tx_derivative& da = derivative(state.first, cls, within, single_a_);
+    const tx_derivative& db = state.second == state.first ? da : derivative(state.second, cls, within, single_b_);
     if (da.too_long || db.too_long) return fail(zarn_message::intermediate_too_long);
     if (da.ambiguous || db.ambiguous)
       return fail(zarn_message::canonical_form_not_single_witness, witness(p) + cls.lowest());
     if (da.moves.empty() || db.moves.empty()) return true;
 
     const bool in_step = !state.diverged && state.first_pending == 0 && state.second_pending == 0;
-    if (must_split(da, db, in_step)) {
-      // Single characters are emitted literally, so this does not recur.
-      for (int i = 0; i < cls.size(); ++i)
-        if (!step(p, ascii_char_set::single(cls.at(i)))) return false;
+    // A split-off character is emitted literally, so its moves copy
+    // nothing and never split again.
+    if (within.empty() && must_split(da, db, in_step)) {
+      for (ascii_char_set rest = cls; !rest.empty();) {
+        const ascii_char_set c = ascii_char_set::single(rest.lowest());
+        rest = rest.minus(c);
+        if (!step(p, c, cls)) return false;
+      }
       return true;
     }
 
@@ -228,6 +234,14 @@ class checker {
     return true;
   }
 
+  // The moves on a split-off character are not kept: `scratch` holds them
+  // for the step, which does not split again.
+  const tx_derivative& derivative(tx const* term, ascii_char_set cls, ascii_char_set within, tx_derivative& scratch) {
+    if (within.empty()) return factory_.derivative(term, cls);
+    factory_.derivative_in(term, cls.lowest(), within, scratch);
+    return scratch;
+  }
+
   void add_state(const pair_state& s, std::size_t parent, char step) {
     index_.insert(s.hash(), static_cast<std::uint32_t>(states_.size()));
     states_.push_back(s);
@@ -237,9 +251,18 @@ class checker {
 
   // The number of a pending output, interned on first sight.
   std::uint32_t pending(std::string_view text) {
+    // There are seldom more than a few: a scan finds them without hashing.
+    constexpr std::size_t scan_limit = 8;
+    if (pending_texts_.size() <= scan_limit) {
+      for (std::size_t i = 0; i < pending_texts_.size(); ++i)
+        if (pending_texts_[i] == text) return static_cast<std::uint32_t>(i);
+    }
     const std::uint64_t h = std::hash<std::string_view>()(text);
-    const std::uint32_t found = pending_index_.find(h, [&](std::uint32_t i) { return pending_texts_[i] == text; });
-    if (found != flat_index::absent) return found;
+    if (pending_texts_.size() > scan_limit) {
+      const std::uint32_t found =
+          pending_index_.find(h, [&](std::uint32_t i) { return pending_texts_[i] == text; });
+      if (found != flat_index::absent) return found;
+    }
     const auto number = static_cast<std::uint32_t>(pending_texts_.size());
     pending_texts_.emplace_back(text);
     pending_index_.insert(h, number);
@@ -258,6 +281,8 @@ class checker {
   // Reused from step to step.
   std::vector<ascii_char_set> sets_;
   std::vector<ascii_char_set> classes_;
+  tx_derivative single_a_;
+  tx_derivative single_b_;
   std::vector<const tx_move*> moves_a_;
   std::vector<const tx_move*> moves_b_;
   std::string x_;

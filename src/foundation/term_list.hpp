@@ -62,7 +62,10 @@ class term_list {
     return const_iterator(last, last);
   }
 
-  // A hash of the items' ids in order; equal lists have equal hashes.
+  // A hash of the items' ids in order; equal lists have equal hashes. It is
+  // the sum of (id + 1) * hash_base^k over the items, k counting the items
+  // after each, so a list that is not built can be hashed alike.
+  static constexpr std::uint64_t hash_base = 0x100000001B3ULL;
   std::uint64_t hash() const noexcept { return hash_; }
   // The number of items that are not nullable.
   std::size_t strict_count() const noexcept { return strict_; }
@@ -125,7 +128,6 @@ class term_list {
     std::size_t size() const noexcept { return base->items.size() - begin; }
   };
 
-  static constexpr std::uint64_t hash_base = 0x100000001B3ULL;
   static constexpr std::size_t shared_segment_minimum = 16;
   static constexpr std::size_t segment_maximum = 8;
 

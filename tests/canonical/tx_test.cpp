@@ -6,8 +6,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "acceptor/rx_factory.hpp"
+#include "acceptor/state_map_builder.hpp"
 #include "canonical/tx_converter.hpp"
 #include "canonical/tx_factory.hpp"
 #include "trees.hpp"
@@ -309,6 +311,50 @@ TEST_F(tx_terms, IntervalMovesPerSkippedRepetition) {
   // A child whose own end output is many.
   const tx_derivative& m = terms.derivative(terms.interval(convert("\\s!! | \\s!?"), 0, 2), ascii_char_set::single(' '));
   EXPECT_TRUE(m.ambiguous);
+}
+
+// The moves on one character of a class, taken from the class's moves, are
+// those its own derivative has, and that derivative then makes no term of
+// either factory: the terms it needs were made for the class, so numbering
+// is the same whichever way the moves are found.
+TEST_F(tx_terms, DerivativeInAClassMatchesTheCharactersOwn) {
+  const char* const patterns[] = {
+      "(\\A\\A|\\A\\9|\\9\\A) #[0!0!0!1-9999]",
+      "\\A\\A?\\9\\X? \\s!! \\9\\A\\A | GIR \\s!! 0AA",
+      "([a-c]!b | [a-c])[a-z]{0,3} (\\s!!){0,2} x",
+      "((\\s!!){0,2} a)? b | [ab]{1,2}",
+      "(\\s!!|()) a{0,2} [a-z]",
+  };
+  for (const char* pattern : patterns) {
+    tx const* t = convert(pattern);
+    std::vector<ascii_char_set> sets = t->get_first_sets();
+    for (char c : terms.rendering_characters()) sets.push_back(ascii_char_set::single(c));
+    // One step in: the rests exercise concatenations and intervals.
+    std::vector<tx const*> todo = {t};
+    for (const ascii_char_set cls : state_map_builder::minterms(sets))
+      for (const tx_move& m : terms.derivative(t, cls).moves) todo.push_back(m.next);
+    for (tx const* term : todo) {
+      std::vector<ascii_char_set> own = term->get_first_sets();
+      for (char c : terms.rendering_characters()) own.push_back(ascii_char_set::single(c));
+      for (const ascii_char_set cls : state_map_builder::minterms(own)) {
+        terms.derivative(term, cls);
+        for (int i = 0; i < cls.size(); ++i) {
+          const char c = cls.at(i);
+          SCOPED_TRACE(std::string(pattern) + " on " + c);
+          tx_derivative in;
+          terms.derivative_in(term, c, cls, in);
+          const std::size_t made = terms.size();
+          const std::size_t made_subjects = subjects.size();
+          const tx_derivative& own_moves = terms.derivative(term, ascii_char_set::single(c));
+          EXPECT_EQ(terms.size(), made);
+          EXPECT_EQ(subjects.size(), made_subjects);
+          EXPECT_EQ(moves(in), moves(own_moves));
+          EXPECT_EQ(in.ambiguous, own_moves.ambiguous);
+          EXPECT_EQ(in.too_long, own_moves.too_long);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(tx_terms, ConverterFollowsTheTree) {

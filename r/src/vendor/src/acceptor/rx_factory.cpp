@@ -21,11 +21,11 @@ long long saturating_multiply(long long a, long long b) {
   return a > LLONG_MAX / b ? LLONG_MAX : a * b;
 }
 
-std::uint64_t key_hash(rx_kind kind, ascii_char_set chars, const term_list<rx const*>& children, int min, int max) {
+std::uint64_t key_hash(rx_kind kind, ascii_char_set chars, std::uint64_t children_hash, int min, int max) {
   std::uint64_t h = chars.hash();
   h = hash_mix(h, static_cast<std::uint64_t>(kind));
   h = hash_mix(h, static_cast<std::uint64_t>(min) * 961 + static_cast<std::uint64_t>(max));
-  return hash_mix(h, children.hash());
+  return hash_mix(h, children_hash);
 }
 
 std::uint64_t derivative_hash(rx const* term, ascii_char_set chars) {
@@ -41,7 +41,7 @@ rx_factory::rx_factory() {
 
 rx const* rx_factory::intern(rx_kind kind, ascii_char_set chars, term_list<rx const*> children, int min, int max,
                              bool nullable, long long height) {
-  const std::uint64_t h = key_hash(kind, chars, children, min, max);
+  const std::uint64_t h = key_hash(kind, chars, children.hash(), min, max);
   const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
     const rx& t = *terms_[id];
     return t.kind == kind && t.chars == chars && t.min == min && t.max == max && t.children == children;
@@ -95,15 +95,16 @@ rx const* rx_factory::union_(array_view<rx const*> list) {
     std::fill(stamps_.begin(), stamps_.end(), 0);
     stamp_ = 1;
   }
-  std::vector<rx const*> kept;
-  kept.reserve(list.size());
+  std::vector<rx const*>& kept = kept_;
+  kept.clear();
   const auto keep = [this, &kept](rx const* term) {
     unsigned& mark = stamps_[static_cast<std::size_t>(term->id)];
     if (mark == stamp_) return;
     mark = stamp_;
     kept.push_back(term);
   };
-  std::vector<rx const*> unions;
+  std::vector<rx const*>& unions = unions_;
+  unions.clear();
   for (rx const* child : list) {
     if (child == empty_) continue;
     if (child->kind == rx_kind::union_)
@@ -129,7 +130,21 @@ rx const* rx_factory::union_(array_view<rx const*> list) {
     nullable = nullable || child->nullable;
     height = std::max(height, child->height);
   }
-  return intern(rx_kind::union_, {}, std::move(kept), 0, 0, nullable, height);
+  return intern_union(kept, nullable, height);
+}
+
+rx const* rx_factory::intern_union(const std::vector<rx const*>& kept, bool nullable, long long height) {
+  // The hash a term_list of these items has.
+  std::uint64_t children_hash = 0;
+  for (rx const* child : kept)
+    children_hash = children_hash * term_list<rx const*>::hash_base + static_cast<std::uint64_t>(child->id) + 1;
+  const std::uint64_t h = key_hash(rx_kind::union_, {}, children_hash, 0, 0);
+  const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
+    const rx& t = *terms_[id];
+    return t.kind == rx_kind::union_ && t.chars == ascii_char_set() && t.min == 0 && t.max == 0 && t.children == kept;
+  });
+  if (found != flat_index::absent) return terms_[found].get();
+  return intern(rx_kind::union_, {}, std::vector<rx const*>(kept), 0, 0, nullable, height);
 }
 
 bool rx_factory::contains(rx const* outer, rx const* inner) {

@@ -124,6 +124,7 @@ bool state_map_builder::try_build(rx const* term, rx_factory& factory, std::uniq
   for (std::size_t next = 0; next < explored.size(); ++next) {
     rx const* current = explored[next].term;
     minterms(current->get_first_sets(), classes);
+    explored[next].moves.reserve(classes.size());
     for (const ascii_char_set cls : classes) {
       rx const* d = factory.derivative(current, cls);
       if (d == factory.empty()) continue;

@@ -56,6 +56,12 @@ class tx_factory {
   // it; cached per (term, class), the reference lives as long as the factory.
   const tx_derivative& derivative(tx const* term, ascii_char_set cls);
   tx_derivative compute_derivative(tx const* term, ascii_char_set cls);
+  // Sets `out` to the moves of the term on the single character c of the
+  // class `within`: those on `within` with c in place of the copy marker.
+  // Reading c takes the same way through the term as reading any character
+  // of the class, so this is what the derivative on c would be, without
+  // walking the term again or keeping one more derivative.
+  void derivative_in(tx const* term, char c, ascii_char_set within, tx_derivative& out);
 
  private:
   // The concatenation of children that are neither empty, epsilon nor
@@ -75,6 +81,7 @@ class tx_factory {
   std::deque<tx_derivative> derivatives_;
   std::vector<derivative_key> derivative_keys_;
   flat_index derivative_index_;  // of derivative_keys_
+  std::vector<tx const*> kept_;  // reused by union_ from call to call
   std::vector<char> rendering_characters_;
   int next_id_ = 0;
   tx const* empty_ = nullptr;

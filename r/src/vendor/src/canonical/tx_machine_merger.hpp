@@ -13,7 +13,8 @@ class tx_machine_merger {
  public:
   // States are renumbered in post-order from the start, so every transition
   // leads to a smaller id; unreachable states are dropped. The argument is
-  // left unchanged.
+  // left unchanged; its states' ids are their indexes, as tx_machine
+  // requires.
   static std::unique_ptr<tx_machine> merge(const tx_machine& machine);
 };
 
