@@ -50,8 +50,8 @@
 // Memory: 8 bytes per cell (two tables of 4), one row per state plus the
 // dead row, one column per class plus two, and 40 bytes per distinct output
 // of a transition. With a pair table instead: 4 bytes per cell of it, 2 per
-// pair of classes, 512 for the first byte's columns and 32 per distinct pair
-// of outputs; 2 to 5.5 KiB on the standard patterns, where the pair table
+// pair of classes, 1 KiB for the bytes' columns and 32 per distinct pair
+// of outputs; 2.5 to 6 KiB on the standard patterns, where the pair table
 // with a column per pair of classes took 3.5 to 40 KiB.
 #pragma once
 
