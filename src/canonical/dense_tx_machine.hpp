@@ -102,7 +102,13 @@ class dense_tx_machine {
   // not fit. The walk and the copy out of scratch in one call, the walk
   // chosen when the table is built.
   int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
-    return within_(*this, text, buffer, capacity);
+    std::size_t length = 0;
+    return within_(*this, text, buffer, capacity, length) ? static_cast<int>(length) : -1;
+  }
+  // The same, as a success and a length (0 on failure).
+  bool try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
+                          std::size_t& length) const noexcept {
+    return within_(*this, text, buffer, capacity, length);
   }
 
   // Copies a result of write_canonical to `to`: exactly `n` characters, in
@@ -189,9 +195,9 @@ class dense_tx_machine {
   // A plain function rather than a member, whose pointer calls take a
   // test for virtual functions.
   template <int walk>
-  static int within(const dense_tx_machine& table, std::string_view text, char* buffer,
-                    std::size_t capacity) noexcept;
-  using within_walk = int (*)(const dense_tx_machine&, std::string_view, char*, std::size_t) noexcept;
+  static bool within(const dense_tx_machine& table, std::string_view text, char* buffer, std::size_t capacity,
+                     std::size_t& length) noexcept;
+  using within_walk = bool (*)(const dense_tx_machine&, std::string_view, char*, std::size_t, std::size_t&) noexcept;
   within_walk within_ = &dense_tx_machine::within<0>;
 
   walk_layout layout_;

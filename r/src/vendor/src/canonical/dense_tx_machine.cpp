@@ -388,13 +388,17 @@ int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const no
 }
 
 template <int walk>
-int dense_tx_machine::within(const dense_tx_machine& table, std::string_view text, char* buffer,
-                             std::size_t capacity) noexcept {
+bool dense_tx_machine::within(const dense_tx_machine& table, std::string_view text, char* buffer,
+                              std::size_t capacity, std::size_t& length) noexcept {
   char scratch[scratch_size];
   const int n = walk == 0 ? table.write_bytes(text, scratch) : table.walk_pairs<walk == 2>(text, scratch);
-  if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
+  if (n < 0 || static_cast<std::size_t>(n) > capacity) {
+    length = 0;
+    return false;
+  }
   copy_out(buffer, scratch, static_cast<std::size_t>(n));
-  return n;
+  length = static_cast<std::size_t>(n);
+  return true;
 }
 
 template <bool two_groups>

@@ -69,6 +69,18 @@ class compilation {
     return canonicalise_within_first_or_slowly(text, buffer, capacity);
   }
   bool try_get_canonical_form(std::string_view text, std::string& out) const;
+  // As canonicalise_within, with the length (0 on failure) beside the
+  // answer, as the public buffer form gives them: the table's walk sets
+  // both, with no conversion between.
+  bool try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
+                          std::size_t& length) const noexcept {
+    if (canonicaliser)
+      if (const dense_tx_machine* table = fast_canonicaliser_.get())
+        return table->try_canonical_form(text, buffer, capacity, length);
+    const int n = canonicalise_within(text, buffer, capacity);
+    length = n < 0 ? 0 : static_cast<std::size_t>(n);
+    return n >= 0;
+  }
 
   // Bytes held by the walking tables below, those built so far.
   std::size_t walking_memory() const noexcept;
