@@ -188,17 +188,18 @@ class dense_tx_machine {
   // The walk of pairs; without `two_groups` no word takes a second group.
   template <bool two_groups>
   int write_pairs(std::string_view text, char* scratch) const noexcept;
-  template <bool two_groups>
+  // `spelt_ends`: some end output does not fit a word (outputs_ holds it).
+  template <bool two_groups, bool spelt_ends>
   [[gnu::always_inline]] inline int walk_pairs(std::string_view text, char* scratch) const noexcept;
   // canonicalise_within by write_bytes (0) or the walk of pairs with one
-  // group (1) or two (2).
+  // group (1) or two (2), spelt_ends as for walk_pairs.
   // A plain function rather than a member, whose pointer calls take a
   // test for virtual functions.
-  template <int walk>
+  template <int walk, bool spelt_ends>
   static bool within(const dense_tx_machine& table, std::string_view text, char* buffer, std::size_t capacity,
                      std::size_t& length) noexcept;
   using within_walk = bool (*)(const dense_tx_machine&, std::string_view, char*, std::size_t, std::size_t&) noexcept;
-  within_walk within_ = &dense_tx_machine::within<0>;
+  within_walk within_ = &dense_tx_machine::within<0, true>;
 
   walk_layout layout_;
   std::uint32_t start_ = 0;

@@ -183,7 +183,12 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
   }
   table->start_ = row(machine.start);
   table->build_pairs(pair_cells, *decoded, machine);
-  if (table->has_pairs()) table->within_ = table->two_groups_ ? &dense_tx_machine::within<2> : &dense_tx_machine::within<1>;
+  if (table->has_pairs()) {
+    // The walks of pairs: one group or two, and the end without the test
+    // for an output spelt out when no end needs one.
+    constexpr within_walk walks[2][2] = {{&within<1, false>, &within<1, true>}, {&within<2, false>, &within<2, true>}};
+    table->within_ = walks[table->two_groups_][table->outputs_.size() > 1];
+  }
   return table;
 }
 
@@ -384,14 +389,14 @@ int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const no
 
 template <bool two_groups>
 int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const noexcept {
-  return walk_pairs<two_groups>(text, scratch);
+  return walk_pairs<two_groups, true>(text, scratch);
 }
 
-template <int walk>
+template <int walk, bool spelt_ends>
 bool dense_tx_machine::within(const dense_tx_machine& table, std::string_view text, char* buffer,
                               std::size_t capacity, std::size_t& length) noexcept {
   char scratch[scratch_size];
-  const int n = walk == 0 ? table.write_bytes(text, scratch) : table.walk_pairs<walk == 2>(text, scratch);
+  const int n = walk == 0 ? table.write_bytes(text, scratch) : table.walk_pairs<walk == 2, spelt_ends>(text, scratch);
   if (n < 0 || static_cast<std::size_t>(n) > capacity) {
     length = 0;
     return false;
@@ -401,7 +406,7 @@ bool dense_tx_machine::within(const dense_tx_machine& table, std::string_view te
   return true;
 }
 
-template <bool two_groups>
+template <bool two_groups, bool spelt_ends>
 int dense_tx_machine::walk_pairs(std::string_view text, char* scratch) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -438,7 +443,7 @@ int dense_tx_machine::walk_pairs(std::string_view text, char* scratch) const noe
   const std::uint64_t last = n != 0 ? bytes[n - 1] : 0;
   const std::size_t cell = r + columns[(of_byte[last].first + byte_classes::end_column) & (0 - odd)];
   window = window >> (8 * odd) | (last & (0 - odd)) << 56;
-  if (next[cell] == 2)
+  if (spelt_ends && next[cell] == 2)
     written = write(outputs_[output[cell]], text, n - 1, window, scratch, written);
   else
     put(word_at(output[cell]));
