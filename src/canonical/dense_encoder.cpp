@@ -213,6 +213,7 @@ std::unique_ptr<dense_encoder> dense_encoder::try_build(const tx_machine& machin
   }
   if (!narrow || !table->build_narrow(canonical.start->count, pair_cells, indexed_cells))
     table->build_pairs(pair_cells);
+  table->walk_ = table->chosen_walk();
   return table;
 }
 
@@ -584,6 +585,29 @@ std::uint64_t dense_encoder::walk_deep_bytes(std::string_view text) const noexce
   sum += end.base + (w0 + end.by_age[0]) * d0 + (w1 + end.by_age[1]) * d1 + (w2 + end.by_age[2]) * d2;
   if (n >= 4) sum += end.by_age[3] * distance_[bytes[n - 4]];
   return sum & (std::uint64_t{0} - (end.next != 0));
+}
+
+template <int layout>
+std::uint64_t dense_encoder::walk_of(const dense_encoder& table, std::string_view text) noexcept {
+  switch (layout) {
+    case 0: return table.walk_narrow_pairs(table.narrow_pairs_.data(), text);
+    case 1: return table.walk_narrow_pairs(table.narrow_indexed_.data(), text);
+    case 2: return table.walk_narrow_bytes(text);
+    case 3: return table.walk_deep_bytes(text);
+    case 4: return table.walk_bytes<true>(text);
+    case 5: return table.walk_bytes<false>(text);
+    case 6: return table.walk_pairs<true>(text);
+    default: return table.walk_pairs<false>(text);
+  }
+}
+
+dense_encoder::walk_function dense_encoder::chosen_walk() const noexcept {
+  if (!narrow_pairs_.empty()) return &walk_of<0>;
+  if (!narrow_indexed_.empty()) return &walk_of<1>;
+  if (!narrow_cells_.empty()) return &walk_of<2>;
+  if (!deep_cells_.empty()) return &walk_of<3>;
+  if (pair_cells_.empty()) return windowed_ ? &walk_of<4> : &walk_of<5>;
+  return windowed_ ? &walk_of<6> : &walk_of<7>;
 }
 
 }  // namespace velto::detail

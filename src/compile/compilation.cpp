@@ -41,6 +41,17 @@ int compilation::write_canonical_first_or_slowly(std::string_view text, char* sc
   return canonicaliser->canonicalise(text, scratch);
 }
 
+int compilation::canonicalise_within_first_or_slowly(std::string_view text, char* buffer,
+                                                     std::size_t capacity) const noexcept {
+  // The walk writes as it reads, before it knows whether the text is
+  // accepted, so it writes to scratch and the result is copied once it is.
+  char scratch[dense_tx_machine::scratch_size];
+  const int n = write_canonical_first_or_slowly(text, scratch);
+  if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
+  dense_tx_machine::copy_out(buffer, scratch, static_cast<std::size_t>(n));
+  return n;
+}
+
 bool compilation::try_decode(std::uint64_t value, std::string& out) const {
   char buffer[working_buffer_size];
   const int n = decode(value, buffer);

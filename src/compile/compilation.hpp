@@ -64,15 +64,23 @@ class compilation {
   [[gnu::always_inline]] int canonicalise_within(std::string_view text, char* buffer,
                                                  std::size_t capacity) const noexcept {
     if (!canonicaliser) return accepted_text_within(text, buffer, capacity);
-    // The walk writes as it reads, before it knows whether the text is
-    // accepted, so it writes to scratch and the result is copied once it is.
-    char scratch[dense_tx_machine::scratch_size];
-    const int n = write_canonical(text, scratch);
-    if (n < 0 || static_cast<std::size_t>(n) > capacity) return -1;
-    dense_tx_machine::copy_out(buffer, scratch, static_cast<std::size_t>(n));
-    return n;
+    if (const dense_tx_machine* table = fast_canonicaliser_.get())
+      return table->canonicalise_within(text, buffer, capacity);
+    return canonicalise_within_first_or_slowly(text, buffer, capacity);
   }
   bool try_get_canonical_form(std::string_view text, std::string& out) const;
+  // As canonicalise_within, with the length (0 on failure) beside the
+  // answer, as the public buffer form gives them: the table's walk sets
+  // both, with no conversion between.
+  bool try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
+                          std::size_t& length) const noexcept {
+    if (canonicaliser)
+      if (const dense_tx_machine* table = fast_canonicaliser_.get())
+        return table->try_canonical_form(text, buffer, capacity, length);
+    const int n = canonicalise_within(text, buffer, capacity);
+    length = n < 0 ? 0 : static_cast<std::size_t>(n);
+    return n >= 0;
+  }
 
   // Bytes held by the walking tables below, those built so far.
   std::size_t walking_memory() const noexcept;
@@ -81,6 +89,7 @@ class compilation {
   // encode and write_canonical before their table is built, or without one.
   std::uint64_t encode_first_or_slowly(std::string_view text) const noexcept;
   int write_canonical_first_or_slowly(std::string_view text, char* scratch) const noexcept;
+  int canonicalise_within_first_or_slowly(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
   // canonicalise_within without a canonicaliser: the text itself when it is
   // accepted and fits.
   int accepted_text_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept;

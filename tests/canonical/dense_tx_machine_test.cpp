@@ -31,11 +31,35 @@ namespace {
 // A reference to the character `age` positions back.
 std::string ref(int age) { return std::string{'\xFF', static_cast<char>(33 + age)}; }
 
+// The buffer form agrees with `n`, the result of canonicalise in `expected`:
+// the same characters and nothing after them, and nothing at all written
+// when the text is refused or the result is one character too long.
+void expect_within(const dense_tx_machine& table, std::string_view text, int n, const char* expected) {
+  char buffer[tx_machine::buffer_size];
+  std::memset(buffer, '#', sizeof buffer);
+  std::size_t length = 99;
+  EXPECT_EQ(table.try_canonical_form(text, buffer, sizeof buffer, length), n >= 0) << "'" << text << "'";
+  EXPECT_EQ(length, n < 0 ? 0 : static_cast<std::size_t>(n)) << "'" << text << "'";
+  const std::size_t kept = n < 0 ? 0 : static_cast<std::size_t>(n);
+  EXPECT_EQ(std::string_view(buffer, kept), std::string_view(expected, kept)) << "'" << text << "'";
+  EXPECT_EQ(std::string(buffer + kept, sizeof buffer - kept), std::string(sizeof buffer - kept, '#'))
+      << "written after the result of the buffer form for '" << text << "'";
+  if (n <= 0) return;
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(table.canonicalise_within(text, buffer, kept - 1), -1) << "'" << text << "'";
+  EXPECT_EQ(table.try_canonical_form(text, buffer, kept - 1, length), false) << "'" << text << "'";
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '#'))
+      << "written by the buffer form without room for '" << text << "'";
+  EXPECT_EQ(table.canonicalise_within(text, buffer, kept), n) << "'" << text << "'";
+}
+
 // The result of the table, checking that nothing is written after it.
 std::optional<std::string> run(const dense_tx_machine& table, std::string_view text) {
   char buffer[tx_machine::buffer_size];
   std::memset(buffer, '#', sizeof buffer);
   const int n = table.canonicalise(text, buffer);
+  expect_within(table, text, n, buffer);
   if (n < 0) return std::nullopt;
   for (std::size_t i = static_cast<std::size_t>(n); i < sizeof buffer; ++i)
     if (buffer[i] != '#') {

@@ -103,9 +103,7 @@ bool zarn::try_canonical_form(std::string_view text, std::string& out) const {
 
 bool zarn::try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
                               std::size_t& length) const noexcept {
-  const int n = compiled_->canonicalise_within(text, buffer, capacity);
-  length = n < 0 ? 0 : static_cast<std::size_t>(n);
-  return n >= 0;
+  return compiled_->try_canonical_form(text, buffer, capacity, length);
 }
 
 std::string_view zarn::pattern() const noexcept { return compiled_->pattern; }

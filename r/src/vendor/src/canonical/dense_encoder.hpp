@@ -110,14 +110,8 @@ class dense_encoder {
 
   // The value of the text, or 0 when the machine refuses it or the canonical
   // map refuses its canonical form.
-  std::uint64_t encode(std::string_view text) const noexcept {
-    if (!narrow_pairs_.empty()) return walk_narrow_pairs(narrow_pairs_.data(), text);
-    if (!narrow_indexed_.empty()) return walk_narrow_pairs(narrow_indexed_.data(), text);
-    if (!narrow_cells_.empty()) return walk_narrow_bytes(text);
-    if (!deep_cells_.empty()) return walk_deep_bytes(text);
-    if (pair_cells_.empty()) return windowed_ ? walk_bytes<true>(text) : walk_bytes<false>(text);
-    return windowed_ ? walk_pairs<true>(text) : walk_pairs<false>(text);
-  }
+  // By the walk of the layout, chosen once the table is built.
+  std::uint64_t encode(std::string_view text) const noexcept { return walk_(*this, text); }
 
   bool has_pairs() const noexcept {
     return !pair_cells_.empty() || !narrow_pairs_.empty() || !narrow_indexed_.empty();
@@ -222,6 +216,13 @@ class dense_encoder {
   std::uint64_t walk_bytes(std::string_view text) const noexcept;
   template <bool windowed>
   std::uint64_t walk_pairs(std::string_view text) const noexcept;
+  // The walks as plain functions, one per layout, for walk_; its pointer
+  // spares encode a test per layout.
+  using walk_function = std::uint64_t (*)(const dense_encoder&, std::string_view) noexcept;
+  template <int layout>
+  static std::uint64_t walk_of(const dense_encoder& table, std::string_view text) noexcept;
+  walk_function chosen_walk() const noexcept;
+  walk_function walk_ = nullptr;
 
   static std::uint64_t older(const older_term* term, std::uint64_t window) noexcept {
     std::uint64_t sum = 0;

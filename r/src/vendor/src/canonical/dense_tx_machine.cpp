@@ -183,6 +183,12 @@ std::unique_ptr<dense_tx_machine> dense_tx_machine::try_build(const tx_machine& 
   }
   table->start_ = row(machine.start);
   table->build_pairs(pair_cells, *decoded, machine);
+  if (table->has_pairs()) {
+    // The walks of pairs: one group or two, and the end without the test
+    // for an output spelt out when no end needs one.
+    constexpr within_walk walks[2][2] = {{&within<1, false>, &within<1, true>}, {&within<2, false>, &within<2, true>}};
+    table->within_ = walks[table->two_groups_][table->outputs_.size() > 1];
+  }
   return table;
 }
 
@@ -289,7 +295,8 @@ void dense_tx_machine::build_pairs(std::size_t pair_cells, const machine_outputs
     }
     return true;
   };
-  if (!build()) {
+  // Cells hold a word's offset in bytes (see share_columns).
+  if (!build() || words.size() * sizeof(word_output) > std::numeric_limits<std::uint16_t>::max() + std::size_t{1}) {
     units_.resize(units_before);
     return;
   }
@@ -326,17 +333,25 @@ void dense_tx_machine::share_columns(std::vector<std::uint32_t>& next, std::vect
     const bool end = k % layout_.columns() == byte_classes::end_column;
     return static_cast<std::uint16_t>(end ? offset : offset / width * shared);
   };
+  // A word's cell holds its offset in bytes, which the walk adds to the
+  // table's address as it is; an end output spelt out keeps its index.
+  const auto word_offset = [&](std::uint32_t next_code, std::uint32_t index, std::size_t k) {
+    const bool end = k % layout_.columns() == byte_classes::end_column;
+    return static_cast<std::uint16_t>(end && next_code == 2 ? index : index * sizeof(word_output));
+  };
   pair_next_.assign(rows * shared, 0);
   pair_output_.assign(rows * shared, 0);
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < shared; ++c) {
       pair_next_[r * shared + c] = moved(next[r * width + kept[c]], kept[c]);
-      pair_output_[r * shared + c] = static_cast<std::uint16_t>(output[r * width + kept[c]]);
+      pair_output_[r * shared + c] = word_offset(next[r * width + kept[c]], output[r * width + kept[c]], kept[c]);
     }
   pair_start_ = static_cast<std::uint32_t>(pair_start_ / width * shared);
-  pair_first_.resize(256);
-  for (int b = 0; b < 256; ++b)
-    pair_first_[b] = static_cast<std::uint16_t>(layout_.column(static_cast<unsigned char>(b)) * layout_.columns());
+  pair_bytes_.resize(256);
+  for (int b = 0; b < 256; ++b) {
+    const std::size_t column = layout_.column(static_cast<unsigned char>(b));
+    pair_bytes_[b] = {static_cast<std::uint16_t>(column * layout_.columns()), static_cast<std::uint16_t>(column)};
+  }
   for (const word_output& w : pair_outputs_) two_groups_ = two_groups_ || w.keep[1] != 0;
 }
 
@@ -374,13 +389,35 @@ int dense_tx_machine::write_bytes(std::string_view text, char* scratch) const no
 
 template <bool two_groups>
 int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const noexcept {
+  return walk_pairs<two_groups, true>(text, scratch);
+}
+
+template <int walk, bool spelt_ends>
+bool dense_tx_machine::within(const dense_tx_machine& table, std::string_view text, char* buffer,
+                              std::size_t capacity, std::size_t& length) noexcept {
+  char scratch[scratch_size];
+  const int n = walk == 0 ? table.write_bytes(text, scratch) : table.walk_pairs<walk == 2, spelt_ends>(text, scratch);
+  if (n < 0 || static_cast<std::size_t>(n) > capacity) {
+    length = 0;
+    return false;
+  }
+  copy_out(buffer, scratch, static_cast<std::size_t>(n));
+  length = static_cast<std::size_t>(n);
+  return true;
+}
+
+template <bool two_groups, bool spelt_ends>
+int dense_tx_machine::walk_pairs(std::string_view text, char* scratch) const noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   const std::uint16_t* next = pair_next_.data();
   const std::uint16_t* output = pair_output_.data();
   const std::uint16_t* columns = pair_columns_.data();
-  const std::uint16_t* first = pair_first_.data();
-  const word_output* words = pair_outputs_.data();
+  const byte_columns* of_byte = pair_bytes_.data();
+  const char* words = reinterpret_cast<const char*>(pair_outputs_.data());
+  const auto word_at = [words](std::size_t offset) -> const word_output& {
+    return *reinterpret_cast<const word_output*>(words + offset);
+  };
   std::uint64_t window = 0;  // the last eight bytes read, the newest in the top byte
   std::size_t written = 0;
   std::size_t r = pair_start_;
@@ -390,10 +427,11 @@ int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const no
   };
   const auto take_pair = [&](std::size_t at) {
     const std::uint64_t both = load_pair(bytes + at);
-    const std::size_t cell = r + columns[first[both & 0xFF] + layout_.column(static_cast<unsigned char>(both >> 8))];
+    const std::size_t cell =
+        r + columns[std::size_t{of_byte[bytes[at]].first} + std::size_t{of_byte[bytes[at + 1]].second}];
     r = next[cell];
     window = window >> 16 | both << 48;
-    put(words[output[cell]]);
+    put(word_at(output[cell]));
   };
   // Pairs up to the last byte of an odd text.
   const std::size_t odd = n % 2;
@@ -403,12 +441,12 @@ int dense_tx_machine::write_pairs(std::string_view text, char* scratch) const no
   // branch on the length's parity, anyone's guess. A row that may not end
   // there writes the empty word.
   const std::uint64_t last = n != 0 ? bytes[n - 1] : 0;
-  const std::size_t cell = r + columns[(first[last] + byte_classes::end_column) & (0 - odd)];
+  const std::size_t cell = r + columns[(of_byte[last].first + byte_classes::end_column) & (0 - odd)];
   window = window >> (8 * odd) | (last & (0 - odd)) << 56;
-  if (next[cell] == 2)
+  if (spelt_ends && next[cell] == 2)
     written = write(outputs_[output[cell]], text, n - 1, window, scratch, written);
   else
-    put(words[output[cell]]);
+    put(word_at(output[cell]));
   return static_cast<int>(written) | -static_cast<int>(next[cell] == 0);
 }
 
@@ -422,8 +460,8 @@ int dense_tx_machine::canonicalise(std::string_view text, char* buffer) const no
 std::size_t dense_tx_machine::memory() const noexcept {
   return sizeof(*this) + (next_.capacity() + output_.capacity()) * sizeof(std::uint32_t) +
          outputs_.capacity() * sizeof(packed_output) + units_.capacity() * sizeof(unit) +
-         (pair_columns_.capacity() + pair_first_.capacity() + pair_next_.capacity() + pair_output_.capacity()) *
-             sizeof(std::uint16_t) +
+         (pair_columns_.capacity() + pair_next_.capacity() + pair_output_.capacity()) * sizeof(std::uint16_t) +
+         pair_bytes_.capacity() * sizeof(byte_columns) +
          pair_outputs_.capacity() * sizeof(word_output);
 }
 

@@ -50,8 +50,8 @@
 // Memory: 8 bytes per cell (two tables of 4), one row per state plus the
 // dead row, one column per class plus two, and 40 bytes per distinct output
 // of a transition. With a pair table instead: 4 bytes per cell of it, 2 per
-// pair of classes, 512 for the first byte's columns and 32 per distinct pair
-// of outputs; 2 to 5.5 KiB on the standard patterns, where the pair table
+// pair of classes, 1 KiB for the bytes' columns and 32 per distinct pair
+// of outputs; 2.5 to 6 KiB on the standard patterns, where the pair table
 // with a column per pair of classes took 3.5 to 40 KiB.
 #pragma once
 
@@ -95,6 +95,20 @@ class dense_tx_machine {
   int write_canonical(std::string_view text, char* scratch) const noexcept {
     if (pair_next_.empty()) return write_bytes(text, scratch);
     return two_groups_ ? write_pairs<true>(text, scratch) : write_pairs<false>(text, scratch);
+  }
+
+  // As canonicalise, into a buffer of `capacity` characters: -1, with
+  // nothing written, when the text is refused or its canonical form does
+  // not fit. The walk and the copy out of scratch in one call, the walk
+  // chosen when the table is built.
+  int canonicalise_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept {
+    std::size_t length = 0;
+    return within_(*this, text, buffer, capacity, length) ? static_cast<int>(length) : -1;
+  }
+  // The same, as a success and a length (0 on failure).
+  bool try_canonical_form(std::string_view text, char* buffer, std::size_t capacity,
+                          std::size_t& length) const noexcept {
+    return within_(*this, text, buffer, capacity, length);
   }
 
   // Copies a result of write_canonical to `to`: exactly `n` characters, in
@@ -174,6 +188,18 @@ class dense_tx_machine {
   // The walk of pairs; without `two_groups` no word takes a second group.
   template <bool two_groups>
   int write_pairs(std::string_view text, char* scratch) const noexcept;
+  // `spelt_ends`: some end output does not fit a word (outputs_ holds it).
+  template <bool two_groups, bool spelt_ends>
+  [[gnu::always_inline]] inline int walk_pairs(std::string_view text, char* scratch) const noexcept;
+  // canonicalise_within by write_bytes (0) or the walk of pairs with one
+  // group (1) or two (2), spelt_ends as for walk_pairs.
+  // A plain function rather than a member, whose pointer calls take a
+  // test for virtual functions.
+  template <int walk, bool spelt_ends>
+  static bool within(const dense_tx_machine& table, std::string_view text, char* buffer, std::size_t capacity,
+                     std::size_t& length) noexcept;
+  using within_walk = bool (*)(const dense_tx_machine&, std::string_view, char*, std::size_t, std::size_t&) noexcept;
+  within_walk within_ = &dense_tx_machine::within<0, true>;
 
   walk_layout layout_;
   std::uint32_t start_ = 0;
@@ -191,13 +217,20 @@ class dense_tx_machine {
   // [first column * columns + second column]: the column of the pair in
   // the rows of pairs.
   std::vector<std::uint16_t> pair_columns_;
-  // [byte]: its column times the number of columns, the first half of the
-  // index into pair_columns_.
-  std::vector<std::uint16_t> pair_first_;
+  // [byte]: the two halves of the index into pair_columns_, its column
+  // times the number of columns when it is the first byte of the pair and
+  // its column when it is the second, side by side so that both come from
+  // one table.
+  struct byte_columns {
+    std::uint16_t first;
+    std::uint16_t second;
+  };
+  std::vector<byte_columns> pair_bytes_;
   bool two_groups_ = false;  // some word takes a second group
   // [row + column of the pair]: the offset of the next row of pairs and the
   // index of the word in pair_outputs_, in parallel tables, so that the
-  // chain of loads uses the index as it is. Columns (end, end) and (c, end):
+  // chain of loads uses the index as it is; a word's cell holds its offset
+  // in bytes into pair_outputs_. Columns (end, end) and (c, end):
   // next is 0 when the text may not end there, 1 when the output is a word,
   // and 2 when it is outputs_[output], which does not fit one.
   std::vector<std::uint16_t> pair_next_;
