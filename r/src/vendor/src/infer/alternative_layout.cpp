@@ -13,7 +13,7 @@ constexpr int longest_count = 99;
 // Whether most of the group's texts (repeats counted) have a separator in gap i.
 bool mostly_separated(const shape_group& group, std::size_t i) {
   std::uint64_t with = 0;
-  for (const column_text* t : group.members) with += t->shape.gaps[i].empty() ? 0 : t->count;
+  for (const column_text* t : group.members) with += t->shape.gap(i).empty() ? 0 : t->count;
   return with * 2 > group.count;
 }
 
@@ -21,7 +21,7 @@ bool mostly_separated(const shape_group& group, std::size_t i) {
 // order among equals), marked off for a signature.
 std::string majority_mark(const shape_group& group, std::size_t i) {
   gap_tally seen;
-  for (const column_text* t : group.members) add_to(seen, t->shape.gaps[i], t->count);
+  for (const column_text* t : group.members) add_to(seen, t->shape.gap(i), t->count);
   std::sort(seen.begin(), seen.end());
   std::string_view majority;
   std::uint64_t most = 0;
@@ -42,15 +42,7 @@ alternative_layout alternative_layouts::of_group(const shape_group& group) {
   layout.max_lengths.assign(group.key.size(), 1);
   layout.count = group.count;
   layout.members.reserve(group.members.size());
-  for (const column_text* t : group.members) {
-    layout_member member;
-    member.count = t->count;
-    member.gaps = t->shape.gaps;
-    const std::string_view core = t->shape.core;
-    member.slots.reserve(core.size());
-    for (std::size_t i = 0; i < core.size(); ++i) member.slots.push_back(core.substr(i, 1));
-    layout.members.push_back(std::move(member));
-  }
+  for (const column_text* t : group.members) layout.members.push_back({t, 0});
   return layout;
 }
 
@@ -68,7 +60,7 @@ std::optional<group_segments> alternative_layouts::segments(const shape_group& g
       out.lengths.push_back(0);
     } else {
       for (const column_text* t : group.members)
-        if (!t->shape.gaps[i].empty()) return std::nullopt;
+        if (!t->shape.gap(i).empty()) return std::nullopt;
     }
     ++out.lengths.back();
   }
@@ -100,28 +92,28 @@ alternative_layout alternative_layouts::of_merged(const std::vector<const shape_
       layout.max_lengths.push_back(fixed ? 1 : longest[s]);
     }
   }
+  // Every text of a group is cut the same way.
   for (std::size_t g = 0; g < groups.size(); ++g) {
     layout.count += groups[g]->count;
-    for (const column_text* t : groups[g]->members) {
-      layout_member member;
-      member.count = t->count;
-      member.gaps.push_back(t->shape.gaps[0]);
-      std::size_t at = 0;
-      for (std::size_t s = 0; s < count; ++s) {
-        const auto length = static_cast<std::size_t>(cuts[g].lengths[s]);
-        if (shortest[s] == longest[s]) {
-          for (std::size_t i = 0; i < length; ++i) {
-            if (i > 0) member.gaps.emplace_back();
-            member.slots.push_back(std::string_view(t->shape.core).substr(at + i, 1));
-          }
-        } else {
-          member.slots.push_back(std::string_view(t->shape.core).substr(at, length));
+    member_cut cut;
+    cut.gaps.push_back(0);
+    std::size_t at = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+      const auto length = static_cast<std::size_t>(cuts[g].lengths[s]);
+      if (shortest[s] == longest[s]) {
+        for (std::size_t i = 0; i < length; ++i) {
+          if (i > 0) cut.gaps.push_back(-1);
+          cut.slots.emplace_back(static_cast<std::uint16_t>(at + i), std::uint16_t{1});
         }
-        at += length;
-        member.gaps.push_back(t->shape.gaps[at]);
+      } else {
+        cut.slots.emplace_back(static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(length));
       }
-      layout.members.push_back(std::move(member));
+      at += length;
+      cut.gaps.push_back(static_cast<int>(at));
     }
+    const auto index = static_cast<std::uint32_t>(layout.cuts.size());
+    layout.cuts.push_back(std::move(cut));
+    for (const column_text* t : groups[g]->members) layout.members.push_back({t, index});
   }
   return layout;
 }

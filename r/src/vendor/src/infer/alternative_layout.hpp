@@ -24,19 +24,38 @@
 
 namespace velto::detail {
 
-// Views of a column text's core and gaps, which outlive the layout.
+// A column text, which outlives the layout, and how it is cut.
 struct layout_member {
-  std::uint64_t count = 0;
-  std::vector<std::string_view> slots;
-  std::vector<std::string_view> gaps;  // slots.size() + 1
+  const column_text* text = nullptr;
+  std::uint32_t cut = 0;  // in the layout's cuts
+  std::uint64_t count() const noexcept { return text->count; }
+};
+
+// How the texts of one group are cut: per slot its first core character
+// and length, per gap the core character it comes before, or none.
+struct member_cut {
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> slots;
+  std::vector<int> gaps;  // slots.size() + 1; -1: an empty gap inside a segment
 };
 
 struct alternative_layout {
   std::string slot_classes;  // per slot: '9', 'A', 'a' or 'X'
   std::vector<int> min_lengths;
   std::vector<int> max_lengths;
-  std::vector<layout_member> members;  // in the groups' member order
+  std::vector<layout_member> members;  // in no order that matters
+  std::vector<member_cut> cuts;        // none: each slot is one core character
   std::uint64_t count = 0;
+
+  std::string_view slot(const layout_member& m, std::size_t s) const noexcept {
+    if (cuts.empty()) return m.text->shape.core_run(s, 1);
+    const auto& [first, length] = cuts[m.cut].slots[s];
+    return m.text->shape.core_run(first, length);
+  }
+  std::string_view gap(const layout_member& m, std::size_t g) const noexcept {
+    if (cuts.empty()) return m.text->shape.gap(g);
+    const int before = cuts[m.cut].gaps[g];
+    return before < 0 ? std::string_view() : m.text->shape.gap(static_cast<std::size_t>(before));
+  }
 };
 
 // How often each separator occurs in one gap (repeats counted): a short

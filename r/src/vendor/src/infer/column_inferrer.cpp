@@ -122,7 +122,7 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
     for (std::size_t p = 0; p < slots; ++p) {
       if (layout.max_lengths[p] != 1) continue;
       std::array<std::uint64_t, 128> tally{};
-      for (const layout_member& m : layout.members) ++tally[static_cast<unsigned char>(to_case(m.slots[p][0], true))];
+      for (const layout_member& m : layout.members) ++tally[static_cast<unsigned char>(to_case(layout.slot(m, p)[0], true))];
       const auto kinds = static_cast<std::uint64_t>(std::count_if(tally.begin(), tally.end(), [](std::uint64_t c) { return c > 0; }));
       std::array<bool, 128> rare_here{};
       bool any = false;
@@ -133,18 +133,23 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
         }
       if (!any) continue;
       for (std::size_t i = 0; i < n; ++i)
-        if (rare_here[static_cast<unsigned char>(to_case(layout.members[i].slots[p][0], true))]) flagged[i] = true;
+        if (rare_here[static_cast<unsigned char>(to_case(layout.slot(layout.members[i], p)[0], true))]) flagged[i] = true;
     }
-    flag_rare([](const layout_member& m, std::size_t p) { return m.gaps[p]; }, slots + 1);
+    flag_rare([&layout](const layout_member& m, std::size_t p) { return layout.gap(m, p); }, slots + 1);
     for (std::size_t i = 0; i < n; ++i)
       if (flagged[i]) rare.push_back({&layout, i});
   }
-  std::stable_sort(rare.begin(), rare.end(), [](const marked& a, const marked& b) {
-    return a.layout->members[a.member].count < b.layout->members[b.member].count;
+  // Rarest first, then by layout and bytes, as the members come in no fixed order.
+  std::sort(rare.begin(), rare.end(), [](const marked& a, const marked& b) {
+    const column_text& x = *a.layout->members[a.member].text;
+    const column_text& y = *b.layout->members[b.member].text;
+    if (x.count != y.count) return x.count < y.count;
+    if (a.layout != b.layout) return a.layout < b.layout;
+    return x.text < y.text;
   });
   std::map<alternative_layout*, std::vector<bool>> removed;
   for (const marked& r : rare) {
-    const auto count = static_cast<double>(r.layout->members[r.member].count);
+    const auto count = static_cast<double>(r.layout->members[r.member].count());
     if (count > allowance) break;
     allowance -= count;
     auto& flags = removed[r.layout];
@@ -154,7 +159,7 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
   for (auto& [layout, flags] : removed) {
     std::vector<layout_member> kept;
     for (std::size_t i = 0; i < layout->members.size(); ++i) {
-      if (flags[i]) layout->count -= layout->members[i].count;
+      if (flags[i]) layout->count -= layout->members[i].count();
       else kept.push_back(std::move(layout->members[i]));
     }
     layout->members = std::move(kept);
@@ -202,16 +207,9 @@ std::optional<alternative> written(const alternative_layout& layout, const std::
   written_alternative w = alternative_writer::write(layout, unify, false, habits, lone_generalises);
   if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
   if (w.log2_values > widest_alternative) {
-    std::vector<std::string> texts;
-    for (const layout_member& m : layout.members) {
-      std::string text(m.gaps[0]);
-      for (std::size_t s = 0; s < m.slots.size(); ++s) {
-        text += m.slots[s];
-        text += m.gaps[s + 1];
-      }
-      texts.push_back(std::move(text));
-    }
-    if (minimal_states(std::vector<std::string_view>(texts.begin(), texts.end())).count() > literal_states)
+    std::vector<std::string_view> texts;
+    for (const layout_member& m : layout.members) texts.push_back(m.text->text);
+    if (minimal_states(std::move(texts)).count() > literal_states)
       return std::nullopt;
     w = alternative_writer::literals(layout);
   }
@@ -312,12 +310,23 @@ std::string literal_candidate(const std::vector<column_text>& texts, std::unique
 }  // namespace
 
 column_pattern column_inferrer::infer(std::vector<text_count> column, double max_outliers, bool unify) {
-  // Nothing below depends on the order of the column: groups, members and
-  // outliers are all sorted by count and bytes.
+  // Nothing below depends on the order of the column: groups, alternatives
+  // and outliers are all sorted by count and bytes, and nothing else looks
+  // at the order of a group's members.
   column_pattern result;
   std::uint64_t total = 0;
   std::uint64_t unholdable = 0;
   std::vector<column_text> texts;
+  // The core characters of every text in one store, sized first so that
+  // the shapes may point into it.
+  std::vector<std::uint16_t> offsets;
+  std::size_t core_characters = 0;
+  for (const text_count& entry : column)
+    if (holdable_text(entry.text))
+      core_characters += static_cast<std::size_t>(std::count_if(
+          entry.text.begin(), entry.text.end(), [](char c) { return is_digit(c) || is_letter(c); }));
+  offsets.reserve(core_characters);
+  texts.reserve(column.size());
   for (const text_count& entry : column) {
     total += entry.count;
     if (!holdable_text(entry.text)) {
@@ -325,8 +334,11 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
       result.outliers.push_back({std::string(entry.text), entry.count});
       continue;
     }
-    texts.push_back({entry.text, entry.count, shape_of(entry.text)});
+    const std::size_t from = offsets.size();
+    const std::size_t core = append_core_offsets(entry.text, offsets);
+    texts.push_back({entry.text, entry.count, text_shape{entry.text, offsets.data() + from, core}});
   }
+  column = {};
   if (texts.empty()) return result;
   const double allowance = max_outliers * static_cast<double>(total) - static_cast<double>(unholdable);
 

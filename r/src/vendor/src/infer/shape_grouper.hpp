@@ -28,7 +28,7 @@ struct column_text {
 
 struct shape_group {
   std::string key;
-  std::vector<const column_text*> members;  // most frequent first, ties in byte order
+  std::vector<const column_text*> members;  // in the column's order, which nothing may depend on
   std::uint64_t count = 0;                  // the members' counts summed
 };
 
