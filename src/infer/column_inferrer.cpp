@@ -169,19 +169,23 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
 // The number of states of the minimal automaton of a set of texts (the
 // final state counted), from their trie with equal subtrees shared: what
 // compiling their literal alternation would build, without compiling it.
+// Counting stops past `limit`, as only whether the texts fit matters.
 class minimal_states {
  public:
-  explicit minimal_states(std::vector<std::string_view> texts) : texts_(std::move(texts)) {
+  minimal_states(std::vector<std::string_view> texts, std::size_t limit)
+      : texts_(std::move(texts)), limit_(limit) {
     std::sort(texts_.begin(), texts_.end());
     texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
   }
+  // At most limit + 1.
   std::size_t count() {
     if (!texts_.empty()) node(0, texts_.size(), 0);
-    return states_.size();
+    return std::min(states_.size(), limit_ + 1);
   }
 
  private:
   std::size_t node(std::size_t low, std::size_t high, std::size_t depth) {
+    if (states_.size() > limit_) return 0;
     std::vector<std::size_t> signature;
     signature.push_back(texts_[low].size() == depth ? 1 : 0);
     std::size_t at = signature[0] != 0 ? low + 1 : low;
@@ -191,12 +195,14 @@ class minimal_states {
       while (end < high && texts_[end][depth] == c) ++end;
       signature.push_back(static_cast<unsigned char>(c));
       signature.push_back(node(at, end, depth + 1));
+      if (states_.size() > limit_) return 0;
       at = end;
     }
     return states_.emplace(std::move(signature), states_.size()).first->second;
   }
 
   std::vector<std::string_view> texts_;
+  std::size_t limit_;
   std::map<std::vector<std::size_t>, std::size_t> states_;
 };
 
@@ -209,7 +215,7 @@ std::optional<alternative> written(const alternative_layout& layout, const std::
   if (w.log2_values > widest_alternative) {
     std::vector<std::string_view> texts;
     for (const layout_member& m : layout.members) texts.push_back(m.text->text);
-    if (minimal_states(std::move(texts)).count() > literal_states)
+    if (minimal_states(std::move(texts), literal_states).count() > literal_states)
       return std::nullopt;
     w = alternative_writer::literals(layout);
   }
@@ -274,7 +280,7 @@ std::string literal_candidate(const std::vector<column_text>& texts, std::unique
   auto fits = [&](std::size_t n) {
     std::vector<std::string_view> chosen;
     for (std::size_t i = 0; i < n; ++i) chosen.push_back(order[i]->text);
-    return minimal_states(std::move(chosen)).count() <= literal_states;
+    return minimal_states(std::move(chosen), literal_states).count() <= literal_states;
   };
   auto first = [&](std::size_t n) {
     std::string pattern;
