@@ -391,7 +391,7 @@ int main(int argc, char** argv) {
   };
   const std::size_t none = formats().size();
   for (const speed_case& run : {speed_case{nullptr, 0, 100000, 10000}, speed_case{nullptr, 0, 1000000, 100000},
-                                speed_case{nullptr, 7, 1000000, 1000000}, speed_case{"random", none, 100000, 100000}}) {
+                                speed_case{"random", none, 100000, 100000}, speed_case{nullptr, 7, 1000000, 1000000}}) {
     const std::size_t texts = run.texts;
     const std::size_t distinct = run.distinct;
     if (quick && texts > 100000) continue;
