@@ -114,27 +114,28 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
   spelling_habits habits;
   std::uint64_t upper = 0;
   std::uint64_t lower = 0;
+  // One walk over each layout's texts: its letters' cases per slot and its
+  // separators per gap.
   for (const alternative_layout& layout : layouts) {
-    for (const layout_member& m : layout.members)
-      for (std::size_t s = 0; s < layout.slot_classes.size(); ++s)
-        for (char c : layout.slot(m, s)) {
-          if (is_upper(c)) upper += m.count();
-          if (is_lower(c)) lower += m.count();
-        }
     const std::size_t slots = layout.slot_classes.size();
-    for (std::size_t s = 0; s < slots && !habits.folds; ++s) {
-      bool upper = false;
-      bool lower = false;
-      for (const layout_member& m : layout.members)
+    std::vector<std::pair<bool, bool>> cases(slots);  // upper seen, lower seen
+    std::vector<gap_tally> gaps(slots + 1);
+    for (const layout_member& m : layout.members) {
+      for (std::size_t s = 0; s < slots; ++s)
         for (char c : layout.slot(m, s)) {
-          upper = upper || is_upper(c);
-          lower = lower || is_lower(c);
+          if (is_upper(c)) {
+            upper += m.count();
+            cases[s].first = true;
+          }
+          if (is_lower(c)) {
+            lower += m.count();
+            cases[s].second = true;
+          }
         }
-      habits.folds = upper && lower;
+      for (std::size_t g = 0; g <= slots; ++g) add_to(gaps[g], layout.gap(m, g), m.count());
     }
-    for (std::size_t g = 0; g <= slots; ++g) {
-      gap_tally seen;
-      for (const layout_member& m : layout.members) add_to(seen, layout.gap(m, g), m.count());
+    habits.folds = habits.folds || std::any_of(cases.begin(), cases.end(), [](const auto& c) { return c.first && c.second; });
+    for (gap_tally& seen : gaps) {
       std::sort(seen.begin(), seen.end());
       std::string_view majority;
       std::uint64_t most = 0;
@@ -179,14 +180,16 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
                                          [](const slot_case& c) { return c.upper > 0 && c.lower > 0; }));
 
   // Each slot's element, from one tally per distinct text.
+  std::vector<character_tally> tallies(slots, character_tally{});
+  std::vector<bool> upper_target(slots);
+  for (std::size_t s = 0; s < slots; ++s) upper_target[s] = cases[s].target_upper();
+  for (const layout_member& m : layout.members)
+    for (std::size_t s = 0; s < slots; ++s)
+      for (char c : layout.slot(m, s)) ++tallies[s][static_cast<unsigned char>(fold ? to_case(c, upper_target[s]) : c)];
   std::vector<generalised_element> elements(slots);
-  for (std::size_t s = 0; s < slots; ++s) {
-    character_tally tally{};
-    for (const layout_member& m : layout.members)
-      for (char c : layout.slot(m, s)) ++tally[static_cast<unsigned char>(fold ? to_case(c, cases[s].target_upper()) : c)];
-    elements[s] = position_generaliser::repeated(tally, layout.slot_classes[s], exact, lone, layout.min_lengths[s],
+  for (std::size_t s = 0; s < slots; ++s)
+    elements[s] = position_generaliser::repeated(tallies[s], layout.slot_classes[s], exact, lone, layout.min_lengths[s],
                                                  layout.max_lengths[s]);
-  }
 
   // Runs of single digit slots with no separator between them may become ranges.
   std::vector<std::optional<generalised_element>> ranges(slots);

@@ -101,43 +101,51 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
   std::vector<marked> rare;
   for (alternative_layout& layout : layouts) {
     const std::size_t n = layout.members.size();
-    std::vector<bool> flagged(n, false);
-    auto flag_rare = [&](auto feature_of, std::size_t positions) {
-      for (std::size_t p = 0; p < positions; ++p) {
-        gap_tally tally;
-        for (const layout_member& m : layout.members) add_to(tally, feature_of(m, p), 1);
-        std::set<std::string_view> rare_here;
-        for (const auto& [f, seen] : tally)
-          if (seen <= rare_feature_texts &&
-              static_cast<double>(seen * rare_feature_factor) * static_cast<double>(tally.size()) <=
-                  static_cast<double>(n))
-            rare_here.insert(f);
-        if (rare_here.empty()) continue;
-        for (std::size_t i = 0; i < n; ++i)
-          if (rare_here.count(feature_of(layout.members[i], p)) > 0) flagged[i] = true;
-      }
-    };
     const std::size_t slots = layout.slot_classes.size();
-    // Characters by a plain count, as slots are many.
+    // One walk over the texts for the tallies (one per distinct text) of
+    // each single-character slot, upper case, and of each gap.
+    std::vector<std::array<std::uint64_t, 128>> characters(slots, std::array<std::uint64_t, 128>{});
+    std::vector<gap_tally> gaps(slots + 1);
+    for (const layout_member& m : layout.members) {
+      for (std::size_t p = 0; p < slots; ++p)
+        if (layout.max_lengths[p] == 1) ++characters[p][static_cast<unsigned char>(to_case(layout.slot(m, p)[0], true))];
+      for (std::size_t p = 0; p <= slots; ++p) add_to(gaps[p], layout.gap(m, p), 1);
+    }
+    auto is_rare = [&](std::uint64_t seen, std::uint64_t kinds) {
+      return seen > 0 && seen <= rare_feature_texts && seen * rare_feature_factor * kinds <= n;
+    };
+    std::vector<std::array<bool, 128>> rare_characters(slots, std::array<bool, 128>{});
+    std::vector<std::size_t> checked_slots;
     for (std::size_t p = 0; p < slots; ++p) {
       if (layout.max_lengths[p] != 1) continue;
-      std::array<std::uint64_t, 128> tally{};
-      for (const layout_member& m : layout.members) ++tally[static_cast<unsigned char>(to_case(layout.slot(m, p)[0], true))];
-      const auto kinds = static_cast<std::uint64_t>(std::count_if(tally.begin(), tally.end(), [](std::uint64_t c) { return c > 0; }));
-      std::array<bool, 128> rare_here{};
+      const auto kinds = static_cast<std::uint64_t>(
+          std::count_if(characters[p].begin(), characters[p].end(), [](std::uint64_t c) { return c > 0; }));
       bool any = false;
-      for (std::size_t c = 0; c < tally.size(); ++c)
-        if (tally[c] > 0 && tally[c] <= rare_feature_texts && tally[c] * rare_feature_factor * kinds <= n) {
-          rare_here[c] = true;
-          any = true;
-        }
-      if (!any) continue;
-      for (std::size_t i = 0; i < n; ++i)
-        if (rare_here[static_cast<unsigned char>(to_case(layout.slot(layout.members[i], p)[0], true))]) flagged[i] = true;
+      for (std::size_t c = 0; c < 128; ++c)
+        if (is_rare(characters[p][c], kinds)) rare_characters[p][c] = any = true;
+      if (any) checked_slots.push_back(p);
     }
-    flag_rare([&layout](const layout_member& m, std::size_t p) { return layout.gap(m, p); }, slots + 1);
-    for (std::size_t i = 0; i < n; ++i)
-      if (flagged[i]) rare.push_back({&layout, i});
+    std::vector<std::vector<std::string_view>> rare_gaps(slots + 1);
+    std::vector<std::size_t> checked_gaps;
+    for (std::size_t p = 0; p <= slots; ++p) {
+      for (const auto& [f, seen] : gaps[p])
+        if (is_rare(seen, gaps[p].size())) rare_gaps[p].push_back(f);
+      if (!rare_gaps[p].empty()) checked_gaps.push_back(p);
+    }
+    if (checked_slots.empty() && checked_gaps.empty()) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      const layout_member& m = layout.members[i];
+      const bool flagged =
+          std::any_of(checked_slots.begin(), checked_slots.end(),
+                      [&](std::size_t p) {
+                        return rare_characters[p][static_cast<unsigned char>(to_case(layout.slot(m, p)[0], true))];
+                      }) ||
+          std::any_of(checked_gaps.begin(), checked_gaps.end(), [&](std::size_t p) {
+            const std::string_view gap = layout.gap(m, p);
+            return std::find(rare_gaps[p].begin(), rare_gaps[p].end(), gap) != rare_gaps[p].end();
+          });
+      if (flagged) rare.push_back({&layout, i});
+    }
   }
   // Rarest first, then by layout and bytes, as the members come in no fixed order.
   std::sort(rare.begin(), rare.end(), [](const marked& a, const marked& b) {
