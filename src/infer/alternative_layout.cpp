@@ -32,7 +32,8 @@ bool mostly_separated(const shape_group& group, const gap_tally& seen) {
 
 // The separator most of the group's texts have in the gap (the first in
 // byte order among equals), marked off for a signature.
-std::string majority_mark(gap_tally seen) {
+std::string majority_mark(const gap_tally& tally) {
+  std::vector<std::pair<std::string_view, std::uint64_t>> seen(tally.begin(), tally.end());
   std::sort(seen.begin(), seen.end());
   std::string_view majority;
   std::uint64_t most = 0;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,14 +60,31 @@ struct alternative_layout {
 };
 
 // How often each separator occurs in one gap (repeats counted): a short
-// list, faster than a map for the few separators a gap holds.
-using gap_tally = std::vector<std::pair<std::string_view, std::uint64_t>>;
+// list, faster than a map for the few separators a gap usually holds, with
+// an index once it grows long (columns of no format have many). Sorting
+// the list ends adding to it.
+struct gap_tally : std::vector<std::pair<std::string_view, std::uint64_t>> {
+  std::unordered_map<std::string_view, std::size_t> index;  // complete from short_length entries on
+  static constexpr std::size_t short_length = 8;
+};
 inline void add_to(gap_tally& tally, std::string_view gap, std::uint64_t count) {
-  for (auto& entry : tally)
-    if (entry.first == gap) {
-      entry.second += count;
-      return;
-    }
+  if (tally.size() < gap_tally::short_length) {
+    for (auto& entry : tally)
+      if (entry.first == gap) {
+        entry.second += count;
+        return;
+      }
+    tally.emplace_back(gap, count);
+    if (tally.size() == gap_tally::short_length)
+      for (std::size_t i = 0; i < tally.size(); ++i) tally.index.emplace(tally[i].first, i);
+    return;
+  }
+  const auto at = tally.index.find(gap);
+  if (at != tally.index.end()) {
+    tally[at->second].second += count;
+    return;
+  }
+  tally.index.emplace(gap, tally.size());
   tally.emplace_back(gap, count);
 }
 
