@@ -153,7 +153,7 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
     const column_text& y = *b.layout->members[b.member].text;
     if (x.count != y.count) return x.count < y.count;
     if (a.layout != b.layout) return a.layout < b.layout;
-    return x.text < y.text;
+    return x.text() < y.text();
   });
   std::map<alternative_layout*, std::vector<bool>> removed;
   for (const marked& r : rare) {
@@ -222,7 +222,7 @@ std::optional<alternative> written(const alternative_layout& layout, const std::
   if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
   if (w.log2_values > widest_alternative) {
     std::vector<std::string_view> texts;
-    for (const layout_member& m : layout.members) texts.push_back(m.text->text);
+    for (const layout_member& m : layout.members) texts.push_back(m.text->text());
     if (minimal_states(std::move(texts), literal_states).count() > literal_states)
       return std::nullopt;
     w = alternative_writer::literals(layout);
@@ -283,19 +283,19 @@ std::string literal_candidate(const std::vector<column_text>& texts, std::unique
   std::vector<const column_text*> order;
   for (const column_text& t : texts) order.push_back(&t);
   std::sort(order.begin(), order.end(), [](const column_text* a, const column_text* b) {
-    return a->count != b->count ? a->count > b->count : a->text < b->text;
+    return a->count != b->count ? a->count > b->count : a->text() < b->text();
   });
   auto fits = [&](std::size_t n) {
     std::vector<std::string_view> chosen;
-    for (std::size_t i = 0; i < n; ++i) chosen.push_back(order[i]->text);
+    for (std::size_t i = 0; i < n; ++i) chosen.push_back(order[i]->text());
     return minimal_states(std::move(chosen), literal_states).count() <= literal_states;
   };
   auto first = [&](std::size_t n) {
     std::string pattern;
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0) pattern += " | ";
-      if (order[i]->text.empty()) pattern += "()";
-      else append_literal(pattern, order[i]->text);
+      if (order[i]->text().empty()) pattern += "()";
+      else append_literal(pattern, order[i]->text());
     }
     return pattern;
   };
@@ -350,7 +350,7 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
     }
     const std::size_t from = offsets.size();
     const std::size_t core = append_core_offsets(entry.text, offsets);
-    texts.push_back({entry.text, entry.count, text_shape{entry.text, offsets.data() + from, core}});
+    texts.push_back({text_shape{entry.text, offsets.data() + from, core}, entry.count});
   }
   column = {};
   if (texts.empty()) return result;
@@ -374,8 +374,8 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
   if (!pattern) return column_pattern{};
   result.found = true;
   for (const column_text& t : texts) {
-    if (pattern->accepts(t.text)) result.accepted += t.count;
-    else result.outliers.push_back({std::string(t.text), t.count});
+    if (pattern->accepts(t.text())) result.accepted += t.count;
+    else result.outliers.push_back({std::string(t.text()), t.count});
   }
   std::sort(result.outliers.begin(), result.outliers.end(), [](const column_outlier& a, const column_outlier& b) {
     return a.count != b.count ? a.count > b.count : a.text < b.text;

@@ -21,9 +21,9 @@
 namespace velto::detail {
 
 struct column_text {
-  std::string_view text;
+  text_shape shape;  // which views the text
   std::uint64_t count = 0;
-  text_shape shape;
+  std::string_view text() const noexcept { return shape.text; }
 };
 
 struct shape_group {

@@ -276,7 +276,7 @@ written_alternative alternative_writer::literals(const alternative_layout& layou
   written_alternative out;
   std::vector<std::string> texts;
   // A member's slots and gaps in order are its text.
-  for (const layout_member& m : layout.members) texts.push_back(escaped(m.text->text));
+  for (const layout_member& m : layout.members) texts.push_back(escaped(m.text->text()));
   std::sort(texts.begin(), texts.end());
   out.text = "(";
   for (std::size_t i = 0; i < texts.size(); ++i) {
