@@ -352,7 +352,7 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
     const std::size_t core = append_core_offsets(entry.text, offsets);
     texts.push_back({text_shape{entry.text, offsets.data() + from, core}, entry.count});
   }
-  column = {};
+  std::vector<text_count>().swap(column);  // the texts hold what it told
   if (texts.empty()) return result;
   const double allowance = max_outliers * static_cast<double>(total) - static_cast<double>(unholdable);
 
