@@ -18,12 +18,13 @@
 // 10^5 and 10^6 texts, timed beside the class-run baseline on the same
 // column.
 //
-//   infer_quality [--quick] [--verbose] [--training N]
-// (--quick: no 10^6 run; --verbose: the outliers; --training: the table's
-// training texts, 10000 by default)
+//   infer_quality [--quick] [--speed] [--verbose] [--training N]
+// (--quick: no 10^6 run; --speed: only the speed; --verbose: the outliers;
+// --training: the table's training texts, 10000 by default)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -33,6 +34,10 @@
 #include <vector>
 
 #include <velto/zarn.hpp>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -253,17 +258,56 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The process's resident memory now and at its peak since the last reset,
+// in MB (Linux; 0 elsewhere).
+double status_mb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0.0;
+  char line[256];
+  double kb = 0.0;
+  const std::size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n + 1);
+  std::fclose(f);
+  return kb / 1024.0;
+}
+void reset_peak_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);  // what earlier rounds freed, so that their peak does not hide this one
+#endif
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+// Texts of no format: random printable lengths and characters.
+std::vector<std::string> random_texts(std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<std::string> out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string t(4 + random() % 20, ' ');
+    for (char& c : t) c = static_cast<char>(0x21 + random() % 94);
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool quick = false;
   bool verbose = false;
+  bool speed_only = false;
   std::size_t training_size = 10000;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--training") == 0 && i + 1 < argc) training_size = std::stoul(argv[++i]);
     quick = quick || std::strcmp(argv[i], "--quick") == 0;
     verbose = verbose || std::strcmp(argv[i], "--verbose") == 0;
+    speed_only = speed_only || std::strcmp(argv[i], "--speed") == 0;
   }
+  if (!speed_only) {
   std::printf("## Quality, %zu training texts per column (1%% junk), 2000 fresh values\n\n", training_size);
   std::printf("| format | pattern inferred | recall %% | precision %% | canonical %% | junk accepted | exact: recall / precision %% | class runs: recall / precision %% / junk |\n");
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
@@ -338,36 +382,46 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  std::printf("\n## Speed (best of 3)\n\n| column | texts | distinct | infer s | class-run baseline s | ratio |\n|---|---:|---:|---:|---:|---:|\n");
+  }
+
+  std::printf("\n## Speed (best of 3)\n\n| column | texts | distinct | infer s | class-run baseline s | ratio | peak MB |\n|---|---:|---:|---:|---:|---:|---:|\n");
   struct speed_case {
-    std::size_t format, texts, distinct;
+    const char* id;
+    std::size_t format, texts, distinct;  // format: formats()'s index, or none for random texts
   };
-  for (const speed_case& run : {speed_case{0, 100000, 10000}, speed_case{0, 1000000, 100000},
-                                speed_case{7, 1000000, 1000000}}) {
+  const std::size_t none = formats().size();
+  for (const speed_case& run : {speed_case{nullptr, 0, 100000, 10000}, speed_case{nullptr, 0, 1000000, 100000},
+                                speed_case{"random", none, 100000, 100000}, speed_case{nullptr, 7, 1000000, 1000000}}) {
     const std::size_t texts = run.texts;
     const std::size_t distinct = run.distinct;
-    if (quick && texts > 100000) break;
-    const column pool = draw_column(formats()[run.format], distinct, 77);
+    if (quick && texts > 100000) continue;
+    const std::vector<std::string> pool =
+        run.format == none ? random_texts(distinct, 77) : draw_column(formats()[run.format], distinct, 77).texts;
     std::vector<std::string> col;
     std::mt19937_64 random(5);
     col.reserve(texts);
-    for (std::size_t i = 0; i < texts; ++i) col.push_back(pool.texts[i < distinct ? i : random() % distinct]);
-    double best = 1e9, best_runs = 1e9;
+    for (std::size_t i = 0; i < texts; ++i) col.push_back(pool[i < distinct ? i : random() % distinct]);
+    double best = 1e9, best_runs = 1e9, peak = 0;
     std::size_t found_distinct = 0;
     for (int round = 0; round < 3; ++round) {
+      const double before = status_mb("VmRSS:");
+      reset_peak_memory();
       auto start = std::chrono::steady_clock::now();
-      velto::zarn_inferrer inferrer;
-      for (const std::string& t : col) inferrer.add(t);
-      const auto result = inferrer.infer();
-      best = std::min(best, seconds_since(start));
-      found_distinct = result ? result->distinct : 0;
+      {
+        velto::zarn_inferrer inferrer;
+        for (const std::string& t : col) inferrer.add(t);
+        const auto result = inferrer.infer();
+        best = std::min(best, seconds_since(start));
+        found_distinct = result ? result->distinct : 0;
+      }
+      peak = std::max(peak, status_mb("VmHWM:") - before);
       start = std::chrono::steady_clock::now();
       std::unordered_set<std::string> signatures;
       for (const std::string& t : col) signatures.insert(class_runs(t));
       best_runs = std::min(best_runs, seconds_since(start));
     }
-    std::printf("| %s | %zu | %zu | %.3f | %.3f | %.1f |\n", formats()[run.format].id, texts, found_distinct, best,
-                best_runs, best / best_runs);
+    std::printf("| %s | %zu | %zu | %.3f | %.3f | %.1f | %.0f |\n", run.id ? run.id : formats()[run.format].id, texts,
+                found_distinct, best, best_runs, best / best_runs, peak);
     std::fflush(stdout);
   }
   return 0;

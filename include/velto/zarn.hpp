@@ -275,14 +275,28 @@ class zarn_inferrer {
  public:
   void add(std::string_view text, std::uint64_t count = 1);
   std::uint64_t texts() const noexcept { return texts_; }
-  std::uint64_t distinct() const noexcept { return counts_.size(); }
+  std::uint64_t distinct() const noexcept { return entries_.size(); }
   // Empty when there is nothing to infer from: no texts, or only texts that
   // no pattern can hold (bytes outside printable ASCII, over 1999 bytes).
   // Throws std::invalid_argument when max_outliers is not within 0 to 1.
   std::optional<inference> infer(const infer_options& options = {}) const;
 
  private:
-  std::unordered_map<std::string, std::uint64_t> counts_;
+  // Each distinct text once: its bytes in blocks of the store, which
+  // adding never moves, found through an open-addressing table, so a
+  // distinct text costs its bytes and a few dozen more.
+  struct counted_text {
+    std::uint32_t block = 0;
+    std::uint32_t offset = 0;
+    std::uint64_t length = 0;
+    std::uint64_t count = 0;
+  };
+  std::string_view text_of(const counted_text& entry) const noexcept {
+    return std::string_view(blocks_[entry.block]).substr(entry.offset, entry.length);
+  }
+  std::vector<std::string> blocks_;
+  std::vector<counted_text> entries_;
+  std::vector<std::uint32_t> table_;  // 0: free, else one more than an index into entries_
   std::uint64_t texts_ = 0;
 };
 

@@ -10,18 +10,30 @@ namespace velto::detail {
 
 namespace {
 
-// Whether most of the group's texts (repeats counted) have a separator in gap i.
-bool mostly_separated(const shape_group& group, std::size_t i) {
-  std::uint64_t with = 0;
-  for (const column_text* t : group.members) with += t->shape.gaps[i].empty() ? 0 : t->count;
-  return with * 2 > group.count;
+// The separators of each gap of a group's texts, repeats counted, in one
+// walk over its texts.
+std::vector<gap_tally> gap_tallies(const shape_group& group) {
+  std::vector<gap_tally> seen(group.key.size() + 1);
+  for (const column_text* t : group.members)
+    for (std::size_t i = 0; i < seen.size(); ++i) add_to(seen[i], t->shape.gap(i), t->count);
+  return seen;
 }
 
-// The separator most of the group's texts have in gap i (the first in byte
-// order among equals), marked off for a signature.
-std::string majority_mark(const shape_group& group, std::size_t i) {
-  gap_tally seen;
-  for (const column_text* t : group.members) add_to(seen, t->shape.gaps[i], t->count);
+std::uint64_t without_separator(const gap_tally& seen) {
+  for (const auto& [text, count] : seen)
+    if (text.empty()) return count;
+  return 0;
+}
+
+// Whether most of the group's texts (repeats counted) have a separator in the gap.
+bool mostly_separated(const shape_group& group, const gap_tally& seen) {
+  return (group.count - without_separator(seen)) * 2 > group.count;
+}
+
+// The separator most of the group's texts have in the gap (the first in
+// byte order among equals), marked off for a signature.
+std::string majority_mark(const gap_tally& tally) {
+  std::vector<std::pair<std::string_view, std::uint64_t>> seen(tally.begin(), tally.end());
   std::sort(seen.begin(), seen.end());
   std::string_view majority;
   std::uint64_t most = 0;
@@ -42,37 +54,29 @@ alternative_layout alternative_layouts::of_group(const shape_group& group) {
   layout.max_lengths.assign(group.key.size(), 1);
   layout.count = group.count;
   layout.members.reserve(group.members.size());
-  for (const column_text* t : group.members) {
-    layout_member member;
-    member.count = t->count;
-    member.gaps = t->shape.gaps;
-    const std::string_view core = t->shape.core;
-    member.slots.reserve(core.size());
-    for (std::size_t i = 0; i < core.size(); ++i) member.slots.push_back(core.substr(i, 1));
-    layout.members.push_back(std::move(member));
-  }
+  for (const column_text* t : group.members) layout.members.push_back({t, 0});
   return layout;
 }
 
 std::optional<group_segments> alternative_layouts::segments(const shape_group& group) {
   const std::string& key = group.key;
   if (key.empty() || key.find('X') != std::string::npos) return std::nullopt;
+  const std::vector<gap_tally> gaps = gap_tallies(group);
   group_segments out;
-  out.signature += majority_mark(group, 0);
+  out.signature += majority_mark(gaps[0]);
   for (std::size_t i = 0; i < key.size(); ++i) {
-    const bool cut = i > 0 && mostly_separated(group, i);
+    const bool cut = i > 0 && mostly_separated(group, gaps[i]);
     if (i == 0 || key[i] != key[i - 1] || cut) {
-      if (i > 0) out.signature += cut ? majority_mark(group, i) : std::string(1, '.');
+      if (i > 0) out.signature += cut ? majority_mark(gaps[i]) : std::string(1, '.');
       out.signature += key[i];
       out.classes += key[i];
       out.lengths.push_back(0);
     } else {
-      for (const column_text* t : group.members)
-        if (!t->shape.gaps[i].empty()) return std::nullopt;
+      if (without_separator(gaps[i]) != group.count) return std::nullopt;
     }
     ++out.lengths.back();
   }
-  out.signature += majority_mark(group, key.size());
+  out.signature += majority_mark(gaps[key.size()]);
   // A count is at most 99, so longer segments keep one slot per position.
   if (std::any_of(out.lengths.begin(), out.lengths.end(), [](int n) { return n > longest_count; }))
     return std::nullopt;
@@ -100,28 +104,28 @@ alternative_layout alternative_layouts::of_merged(const std::vector<const shape_
       layout.max_lengths.push_back(fixed ? 1 : longest[s]);
     }
   }
+  // Every text of a group is cut the same way.
   for (std::size_t g = 0; g < groups.size(); ++g) {
     layout.count += groups[g]->count;
-    for (const column_text* t : groups[g]->members) {
-      layout_member member;
-      member.count = t->count;
-      member.gaps.push_back(t->shape.gaps[0]);
-      std::size_t at = 0;
-      for (std::size_t s = 0; s < count; ++s) {
-        const auto length = static_cast<std::size_t>(cuts[g].lengths[s]);
-        if (shortest[s] == longest[s]) {
-          for (std::size_t i = 0; i < length; ++i) {
-            if (i > 0) member.gaps.emplace_back();
-            member.slots.push_back(std::string_view(t->shape.core).substr(at + i, 1));
-          }
-        } else {
-          member.slots.push_back(std::string_view(t->shape.core).substr(at, length));
+    member_cut cut;
+    cut.gaps.push_back(0);
+    std::size_t at = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+      const auto length = static_cast<std::size_t>(cuts[g].lengths[s]);
+      if (shortest[s] == longest[s]) {
+        for (std::size_t i = 0; i < length; ++i) {
+          if (i > 0) cut.gaps.push_back(-1);
+          cut.slots.emplace_back(static_cast<std::uint16_t>(at + i), std::uint16_t{1});
         }
-        at += length;
-        member.gaps.push_back(t->shape.gaps[at]);
+      } else {
+        cut.slots.emplace_back(static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(length));
       }
-      layout.members.push_back(std::move(member));
+      at += length;
+      cut.gaps.push_back(static_cast<int>(at));
     }
+    const auto index = static_cast<std::uint32_t>(layout.cuts.size());
+    layout.cuts.push_back(std::move(cut));
+    for (const column_text* t : groups[g]->members) layout.members.push_back({t, index});
   }
   return layout;
 }

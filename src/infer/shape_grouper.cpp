@@ -24,10 +24,10 @@ char class_of(char c, bool unify) {
   return 'a';
 }
 
-std::string key_of(const std::string& core, bool unify, const std::vector<bool>& mixed) {
-  std::string key(core.size(), '9');
-  for (std::size_t i = 0; i < core.size(); ++i) key[i] = mixed[i] ? 'X' : class_of(core[i], unify);
-  return key;
+// The key of a text into `key`, reused so that keys cost no allocation.
+void key_of(const text_shape& shape, bool unify, const std::vector<bool>& mixed, std::string& key) {
+  key.resize(shape.core_size);
+  for (std::size_t i = 0; i < shape.core_size; ++i) key[i] = mixed[i] ? 'X' : class_of(shape.core(i), unify);
 }
 
 // Marks mixed positions of one core length, the most mixed first, until the
@@ -36,15 +36,21 @@ std::vector<bool> mixed_positions(const std::vector<const column_text*>& texts, 
   std::vector<double> shares(length, 0.0);
   for (std::size_t i = 0; i < length; ++i) {
     std::size_t digits = 0;
-    for (const column_text* t : texts) digits += is_digit(t->shape.core[i]) ? 1 : 0;
+    for (const column_text* t : texts) digits += is_digit(t->shape.core(i)) ? 1 : 0;
     const std::size_t minority = std::min(digits, texts.size() - digits);
     shares[i] = static_cast<double>(minority) / static_cast<double>(texts.size());
   }
   std::vector<bool> mixed(length, false);
   bool any = false;
+  std::string key;
   for (;;) {
+    // Only whether the keys are few matters, so counting stops past that.
     std::set<std::string> keys;
-    for (const column_text* t : texts) keys.insert(key_of(t->shape.core, unify, mixed));
+    for (const column_text* t : texts) {
+      key_of(t->shape, unify, mixed, key);
+      if (keys.count(key) == 0) keys.insert(key);
+      if (keys.size() > keys_per_length) break;
+    }
     if (keys.size() <= keys_per_length) break;
     std::size_t best = length;
     for (std::size_t i = 0; i < length; ++i)
@@ -62,25 +68,25 @@ std::vector<bool> mixed_positions(const std::vector<const column_text*>& texts, 
 
 std::vector<shape_group> shape_grouper::group(const std::vector<column_text>& texts, bool unify) {
   std::map<std::size_t, std::vector<const column_text*>> by_length;
-  for (const column_text& t : texts) by_length[t.shape.core.size()].push_back(&t);
+  for (const column_text& t : texts) by_length[t.shape.core_size].push_back(&t);
   std::map<std::string, shape_group> groups;
+  std::string key;
   for (const auto& [length, members] : by_length) {
     const std::vector<bool> mixed = mixed_positions(members, length, unify);
+    shape_group* last = nullptr;  // texts of one key often come in runs
     for (const column_text* t : members) {
-      shape_group& g = groups[key_of(t->shape.core, unify, mixed)];
-      g.members.push_back(t);
-      g.count += t->count;
+      key_of(t->shape, unify, mixed, key);
+      if (last == nullptr || last->key != key) {
+        last = &groups[key];
+        last->key = key;
+      }
+      last->members.push_back(t);
+      last->count += t->count;
     }
   }
   std::vector<shape_group> result;
   result.reserve(groups.size());
-  for (auto& [key, g] : groups) {
-    g.key = key;
-    std::sort(g.members.begin(), g.members.end(), [](const column_text* a, const column_text* b) {
-      return a->count != b->count ? a->count > b->count : a->text < b->text;
-    });
-    result.push_back(std::move(g));
-  }
+  for (auto& entry : groups) result.push_back(std::move(entry.second));
   std::stable_sort(result.begin(), result.end(),
                    [](const shape_group& a, const shape_group& b) { return a.count > b.count; });
   return result;

@@ -21,14 +21,14 @@
 namespace velto::detail {
 
 struct column_text {
-  std::string_view text;
+  text_shape shape;  // which views the text
   std::uint64_t count = 0;
-  text_shape shape;
+  std::string_view text() const noexcept { return shape.text; }
 };
 
 struct shape_group {
   std::string key;
-  std::vector<const column_text*> members;  // most frequent first, ties in byte order
+  std::vector<const column_text*> members;  // in the column's order, which nothing may depend on
   std::uint64_t count = 0;                  // the members' counts summed
 };
 

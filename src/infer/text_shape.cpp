@@ -1,4 +1,4 @@
-// Splitting a text into its core and its gaps.
+// Finding a text's core characters.
 #include "infer/text_shape.hpp"
 
 namespace velto::detail {
@@ -14,18 +14,14 @@ bool holdable_text(std::string_view text) noexcept {
   return true;
 }
 
-text_shape shape_of(std::string_view text) {
-  text_shape shape;
-  std::size_t gap_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (!is_digit(c) && !is_letter(c)) continue;
-    shape.core += c;
-    shape.gaps.push_back(text.substr(gap_start, i - gap_start));
-    gap_start = i + 1;
-  }
-  shape.gaps.push_back(text.substr(gap_start));
-  return shape;
+std::size_t append_core_offsets(std::string_view text, std::vector<std::uint16_t>& offsets) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (is_digit(text[i]) || is_letter(text[i])) {
+      offsets.push_back(static_cast<std::uint16_t>(i));
+      ++n;
+    }
+  return n;
 }
 
 }  // namespace velto::detail

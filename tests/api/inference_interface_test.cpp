@@ -299,6 +299,54 @@ TEST(PublicInferrer, CountsAddUp) {
   for (const auto& outlier : found->outliers) EXPECT_NE(outlier.text, "C3");
 }
 
+// Many distinct texts of every length (the empty one, NUL bytes, one far
+// longer than a block of the store), added in pieces and in two orders:
+// each keeps its own count, also in a copy that goes on apart.
+TEST(PublicInferrer, ManyDistinctTextsKeepTheirCounts) {
+  std::map<std::string, std::uint64_t> expected;
+  for (int i = 0; i < 20000; ++i) expected["K" + std::to_string(i * 7919 % 100003) + std::string(i % 13, '-')] = 1 + i % 5;
+  expected[""] = 4;
+  expected[std::string("A\0B", 3)] = 2;
+  expected[std::string(70000, 'x')] = 3;
+  auto fill = [&](velto::zarn_inferrer& inferrer, bool backwards) {
+    std::vector<std::pair<std::string, std::uint64_t>> order(expected.begin(), expected.end());
+    if (backwards) std::reverse(order.begin(), order.end());
+    for (const auto& [text, count] : order) inferrer.add(text, count - 1);
+    for (const auto& entry : order) inferrer.add(entry.first);
+  };
+  auto check = [](const velto::zarn_inferrer& inferrer, const std::map<std::string, std::uint64_t>& counts) {
+    std::uint64_t total = 0;
+    for (const auto& entry : counts) total += entry.second;
+    EXPECT_EQ(inferrer.distinct(), counts.size());
+    EXPECT_EQ(inferrer.texts(), total);
+    const auto found = inferrer.infer();
+    ASSERT_TRUE(found);
+    std::uint64_t left_out = 0;
+    for (const auto& outlier : found->outliers) {
+      const auto it = counts.find(outlier.text);
+      ASSERT_NE(it, counts.end());
+      EXPECT_EQ(outlier.count, it->second);
+      left_out += outlier.count;
+    }
+    EXPECT_EQ(found->accepted + left_out, total);
+  };
+  velto::zarn_inferrer forwards;
+  velto::zarn_inferrer backwards;
+  fill(forwards, false);
+  fill(backwards, true);
+  check(forwards, expected);
+  EXPECT_EQ(forwards.infer()->pattern, backwards.infer()->pattern);
+
+  velto::zarn_inferrer copy = forwards;
+  copy.add("K1-", 10);
+  copy.add("ZZ9");
+  std::map<std::string, std::uint64_t> copied = expected;
+  copied["K1-"] += 10;
+  copied["ZZ9"] += 1;
+  check(copy, copied);
+  check(forwards, expected);
+}
+
 TEST(PublicInferrer, HugeCountsAddUp) {
   velto::zarn_inferrer inferrer;
   const std::uint64_t big = std::uint64_t{1} << 62;

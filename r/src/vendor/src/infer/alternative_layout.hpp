@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,30 +25,66 @@
 
 namespace velto::detail {
 
-// Views of a column text's core and gaps, which outlive the layout.
+// A column text, which outlives the layout, and how it is cut.
 struct layout_member {
-  std::uint64_t count = 0;
-  std::vector<std::string_view> slots;
-  std::vector<std::string_view> gaps;  // slots.size() + 1
+  const column_text* text = nullptr;
+  std::uint32_t cut = 0;  // in the layout's cuts
+  std::uint64_t count() const noexcept { return text->count; }
+};
+
+// How the texts of one group are cut: per slot its first core character
+// and length, per gap the core character it comes before, or none.
+struct member_cut {
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> slots;
+  std::vector<int> gaps;  // slots.size() + 1; -1: an empty gap inside a segment
 };
 
 struct alternative_layout {
   std::string slot_classes;  // per slot: '9', 'A', 'a' or 'X'
   std::vector<int> min_lengths;
   std::vector<int> max_lengths;
-  std::vector<layout_member> members;  // in the groups' member order
+  std::vector<layout_member> members;  // in no order that matters
+  std::vector<member_cut> cuts;        // none: each slot is one core character
   std::uint64_t count = 0;
+
+  std::string_view slot(const layout_member& m, std::size_t s) const noexcept {
+    if (cuts.empty()) return m.text->shape.core_run(s, 1);
+    const auto& [first, length] = cuts[m.cut].slots[s];
+    return m.text->shape.core_run(first, length);
+  }
+  std::string_view gap(const layout_member& m, std::size_t g) const noexcept {
+    if (cuts.empty()) return m.text->shape.gap(g);
+    const int before = cuts[m.cut].gaps[g];
+    return before < 0 ? std::string_view() : m.text->shape.gap(static_cast<std::size_t>(before));
+  }
 };
 
 // How often each separator occurs in one gap (repeats counted): a short
-// list, faster than a map for the few separators a gap holds.
-using gap_tally = std::vector<std::pair<std::string_view, std::uint64_t>>;
+// list, faster than a map for the few separators a gap usually holds, with
+// an index once it grows long (columns of no format have many). Sorting
+// the list ends adding to it.
+struct gap_tally : std::vector<std::pair<std::string_view, std::uint64_t>> {
+  std::unordered_map<std::string_view, std::size_t> index;  // complete from short_length entries on
+  static constexpr std::size_t short_length = 8;
+};
 inline void add_to(gap_tally& tally, std::string_view gap, std::uint64_t count) {
-  for (auto& entry : tally)
-    if (entry.first == gap) {
-      entry.second += count;
-      return;
-    }
+  if (tally.size() < gap_tally::short_length) {
+    for (auto& entry : tally)
+      if (entry.first == gap) {
+        entry.second += count;
+        return;
+      }
+    tally.emplace_back(gap, count);
+    if (tally.size() == gap_tally::short_length)
+      for (std::size_t i = 0; i < tally.size(); ++i) tally.index.emplace(tally[i].first, i);
+    return;
+  }
+  const auto at = tally.index.find(gap);
+  if (at != tally.index.end()) {
+    tally[at->second].second += count;
+    return;
+  }
+  tally.index.emplace(gap, tally.size());
   tally.emplace_back(gap, count);
 }
 

@@ -113,27 +113,28 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
   spelling_habits habits;
   std::uint64_t upper = 0;
   std::uint64_t lower = 0;
+  // One walk over each layout's texts: its letters' cases per slot and its
+  // separators per gap.
   for (const alternative_layout& layout : layouts) {
-    for (const layout_member& m : layout.members)
-      for (const std::string_view slot : m.slots)
-        for (char c : slot) {
-          if (is_upper(c)) upper += m.count;
-          if (is_lower(c)) lower += m.count;
-        }
     const std::size_t slots = layout.slot_classes.size();
-    for (std::size_t s = 0; s < slots && !habits.folds; ++s) {
-      bool upper = false;
-      bool lower = false;
-      for (const layout_member& m : layout.members)
-        for (char c : m.slots[s]) {
-          upper = upper || is_upper(c);
-          lower = lower || is_lower(c);
+    std::vector<std::pair<bool, bool>> cases(slots);  // upper seen, lower seen
+    std::vector<gap_tally> gaps(slots + 1);
+    for (const layout_member& m : layout.members) {
+      for (std::size_t s = 0; s < slots; ++s)
+        for (char c : layout.slot(m, s)) {
+          if (is_upper(c)) {
+            upper += m.count();
+            cases[s].first = true;
+          }
+          if (is_lower(c)) {
+            lower += m.count();
+            cases[s].second = true;
+          }
         }
-      habits.folds = upper && lower;
+      for (std::size_t g = 0; g <= slots; ++g) add_to(gaps[g], layout.gap(m, g), m.count());
     }
-    for (std::size_t g = 0; g <= slots; ++g) {
-      gap_tally seen;
-      for (const layout_member& m : layout.members) add_to(seen, m.gaps[g], m.count);
+    habits.folds = habits.folds || std::any_of(cases.begin(), cases.end(), [](const auto& c) { return c.first && c.second; });
+    for (gap_tally& seen : gaps) {
       std::sort(seen.begin(), seen.end());
       std::string_view majority;
       std::uint64_t most = 0;
@@ -160,32 +161,34 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
 
 written_alternative alternative_writer::write(const alternative_layout& layout, bool unify, bool exact,
                                               const spelling_habits& habits, bool lone_generalises) {
-  const bool lone = lone_generalises && layout.members.size() == 1 && layout.members[0].count == 1;
+  const bool lone = lone_generalises && layout.members.size() == 1 && layout.members[0].count() == 1;
   const std::size_t slots = layout.slot_classes.size();
   std::vector<slot_case> cases(slots);
   for (slot_case& c : cases) c.column_upper = habits.upper;
   std::vector<gap_tally> gaps(slots + 1);
   for (const layout_member& m : layout.members) {
     for (std::size_t s = 0; s < slots; ++s)
-      for (char c : m.slots[s]) {
-        if (is_upper(c)) cases[s].upper += m.count;
-        if (is_lower(c)) cases[s].lower += m.count;
+      for (char c : layout.slot(m, s)) {
+        if (is_upper(c)) cases[s].upper += m.count();
+        if (is_lower(c)) cases[s].lower += m.count();
       }
-    for (std::size_t g = 0; g <= slots; ++g) add_to(gaps[g], m.gaps[g], m.count);
+    for (std::size_t g = 0; g <= slots; ++g) add_to(gaps[g], layout.gap(m, g), m.count());
   }
   for (gap_tally& g : gaps) std::sort(g.begin(), g.end());
   const bool fold = unify && (habits.folds || std::any_of(cases.begin(), cases.end(),
                                          [](const slot_case& c) { return c.upper > 0 && c.lower > 0; }));
 
   // Each slot's element, from one tally per distinct text.
+  std::vector<character_tally> tallies(slots, character_tally{});
+  std::vector<bool> upper_target(slots);
+  for (std::size_t s = 0; s < slots; ++s) upper_target[s] = cases[s].target_upper();
+  for (const layout_member& m : layout.members)
+    for (std::size_t s = 0; s < slots; ++s)
+      for (char c : layout.slot(m, s)) ++tallies[s][static_cast<unsigned char>(fold ? to_case(c, upper_target[s]) : c)];
   std::vector<generalised_element> elements(slots);
-  for (std::size_t s = 0; s < slots; ++s) {
-    character_tally tally{};
-    for (const layout_member& m : layout.members)
-      for (char c : m.slots[s]) ++tally[static_cast<unsigned char>(fold ? to_case(c, cases[s].target_upper()) : c)];
-    elements[s] = position_generaliser::repeated(tally, layout.slot_classes[s], exact, lone, layout.min_lengths[s],
+  for (std::size_t s = 0; s < slots; ++s)
+    elements[s] = position_generaliser::repeated(tallies[s], layout.slot_classes[s], exact, lone, layout.min_lengths[s],
                                                  layout.max_lengths[s]);
-  }
 
   // Runs of single digit slots with no separator between them may become ranges.
   std::vector<std::optional<generalised_element>> ranges(slots);
@@ -207,7 +210,7 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
         std::vector<std::uint64_t> values(e - s == 2 ? 100 : e - s == 3 ? 1000 : 10000, 0);
         for (const layout_member& m : layout.members) {
           std::size_t v = 0;
-          for (std::size_t i = s; i < e; ++i) v = v * 10 + static_cast<std::size_t>(m.slots[i][0] - '0');
+          for (std::size_t i = s; i < e; ++i) v = v * 10 + static_cast<std::size_t>(layout.slot(m, i)[0] - '0');
           ++values[v];
         }
         ranges[s] = position_generaliser::decimal_range(values, static_cast<int>(e - s), positions_log2);
@@ -271,14 +274,8 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
 written_alternative alternative_writer::literals(const alternative_layout& layout) {
   written_alternative out;
   std::vector<std::string> texts;
-  for (const layout_member& m : layout.members) {
-    std::string text(m.gaps[0]);
-    for (std::size_t s = 0; s < m.slots.size(); ++s) {
-      text += m.slots[s];
-      text += m.gaps[s + 1];
-    }
-    texts.push_back(escaped(text));
-  }
+  // A member's slots and gaps in order are its text.
+  for (const layout_member& m : layout.members) texts.push_back(escaped(m.text->text()));
   std::sort(texts.begin(), texts.end());
   out.text = "(";
   for (std::size_t i = 0; i < texts.size(); ++i) {

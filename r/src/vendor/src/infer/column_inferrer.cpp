@@ -101,50 +101,63 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
   std::vector<marked> rare;
   for (alternative_layout& layout : layouts) {
     const std::size_t n = layout.members.size();
-    std::vector<bool> flagged(n, false);
-    auto flag_rare = [&](auto feature_of, std::size_t positions) {
-      for (std::size_t p = 0; p < positions; ++p) {
-        gap_tally tally;
-        for (const layout_member& m : layout.members) add_to(tally, feature_of(m, p), 1);
-        std::set<std::string_view> rare_here;
-        for (const auto& [f, seen] : tally)
-          if (seen <= rare_feature_texts &&
-              static_cast<double>(seen * rare_feature_factor) * static_cast<double>(tally.size()) <=
-                  static_cast<double>(n))
-            rare_here.insert(f);
-        if (rare_here.empty()) continue;
-        for (std::size_t i = 0; i < n; ++i)
-          if (rare_here.count(feature_of(layout.members[i], p)) > 0) flagged[i] = true;
-      }
-    };
     const std::size_t slots = layout.slot_classes.size();
-    // Characters by a plain count, as slots are many.
+    // One walk over the texts for the tallies (one per distinct text) of
+    // each single-character slot, upper case, and of each gap.
+    std::vector<std::array<std::uint64_t, 128>> characters(slots, std::array<std::uint64_t, 128>{});
+    std::vector<gap_tally> gaps(slots + 1);
+    for (const layout_member& m : layout.members) {
+      for (std::size_t p = 0; p < slots; ++p)
+        if (layout.max_lengths[p] == 1) ++characters[p][static_cast<unsigned char>(to_case(layout.slot(m, p)[0], true))];
+      for (std::size_t p = 0; p <= slots; ++p) add_to(gaps[p], layout.gap(m, p), 1);
+    }
+    auto is_rare = [&](std::uint64_t seen, std::uint64_t kinds) {
+      return seen > 0 && seen <= rare_feature_texts && seen * rare_feature_factor * kinds <= n;
+    };
+    std::vector<std::array<bool, 128>> rare_characters(slots, std::array<bool, 128>{});
+    std::vector<std::size_t> checked_slots;
     for (std::size_t p = 0; p < slots; ++p) {
       if (layout.max_lengths[p] != 1) continue;
-      std::array<std::uint64_t, 128> tally{};
-      for (const layout_member& m : layout.members) ++tally[static_cast<unsigned char>(to_case(m.slots[p][0], true))];
-      const auto kinds = static_cast<std::uint64_t>(std::count_if(tally.begin(), tally.end(), [](std::uint64_t c) { return c > 0; }));
-      std::array<bool, 128> rare_here{};
+      const auto kinds = static_cast<std::uint64_t>(
+          std::count_if(characters[p].begin(), characters[p].end(), [](std::uint64_t c) { return c > 0; }));
       bool any = false;
-      for (std::size_t c = 0; c < tally.size(); ++c)
-        if (tally[c] > 0 && tally[c] <= rare_feature_texts && tally[c] * rare_feature_factor * kinds <= n) {
-          rare_here[c] = true;
-          any = true;
-        }
-      if (!any) continue;
-      for (std::size_t i = 0; i < n; ++i)
-        if (rare_here[static_cast<unsigned char>(to_case(layout.members[i].slots[p][0], true))]) flagged[i] = true;
+      for (std::size_t c = 0; c < 128; ++c)
+        if (is_rare(characters[p][c], kinds)) rare_characters[p][c] = any = true;
+      if (any) checked_slots.push_back(p);
     }
-    flag_rare([](const layout_member& m, std::size_t p) { return m.gaps[p]; }, slots + 1);
-    for (std::size_t i = 0; i < n; ++i)
-      if (flagged[i]) rare.push_back({&layout, i});
+    std::vector<std::vector<std::string_view>> rare_gaps(slots + 1);
+    std::vector<std::size_t> checked_gaps;
+    for (std::size_t p = 0; p <= slots; ++p) {
+      for (const auto& [f, seen] : gaps[p])
+        if (is_rare(seen, gaps[p].size())) rare_gaps[p].push_back(f);
+      if (!rare_gaps[p].empty()) checked_gaps.push_back(p);
+    }
+    if (checked_slots.empty() && checked_gaps.empty()) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      const layout_member& m = layout.members[i];
+      const bool flagged =
+          std::any_of(checked_slots.begin(), checked_slots.end(),
+                      [&](std::size_t p) {
+                        return rare_characters[p][static_cast<unsigned char>(to_case(layout.slot(m, p)[0], true))];
+                      }) ||
+          std::any_of(checked_gaps.begin(), checked_gaps.end(), [&](std::size_t p) {
+            const std::string_view gap = layout.gap(m, p);
+            return std::find(rare_gaps[p].begin(), rare_gaps[p].end(), gap) != rare_gaps[p].end();
+          });
+      if (flagged) rare.push_back({&layout, i});
+    }
   }
-  std::stable_sort(rare.begin(), rare.end(), [](const marked& a, const marked& b) {
-    return a.layout->members[a.member].count < b.layout->members[b.member].count;
+  // Rarest first, then by layout and bytes, as the members come in no fixed order.
+  std::sort(rare.begin(), rare.end(), [](const marked& a, const marked& b) {
+    const column_text& x = *a.layout->members[a.member].text;
+    const column_text& y = *b.layout->members[b.member].text;
+    if (x.count != y.count) return x.count < y.count;
+    if (a.layout != b.layout) return a.layout < b.layout;
+    return x.text() < y.text();
   });
   std::map<alternative_layout*, std::vector<bool>> removed;
   for (const marked& r : rare) {
-    const auto count = static_cast<double>(r.layout->members[r.member].count);
+    const auto count = static_cast<double>(r.layout->members[r.member].count());
     if (count > allowance) break;
     allowance -= count;
     auto& flags = removed[r.layout];
@@ -154,7 +167,7 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
   for (auto& [layout, flags] : removed) {
     std::vector<layout_member> kept;
     for (std::size_t i = 0; i < layout->members.size(); ++i) {
-      if (flags[i]) layout->count -= layout->members[i].count;
+      if (flags[i]) layout->count -= layout->members[i].count();
       else kept.push_back(std::move(layout->members[i]));
     }
     layout->members = std::move(kept);
@@ -164,19 +177,23 @@ void prune_rare_spellings(std::vector<alternative_layout>& layouts, double& allo
 // The number of states of the minimal automaton of a set of texts (the
 // final state counted), from their trie with equal subtrees shared: what
 // compiling their literal alternation would build, without compiling it.
+// Counting stops past `limit`, as only whether the texts fit matters.
 class minimal_states {
  public:
-  explicit minimal_states(std::vector<std::string_view> texts) : texts_(std::move(texts)) {
+  minimal_states(std::vector<std::string_view> texts, std::size_t limit)
+      : texts_(std::move(texts)), limit_(limit) {
     std::sort(texts_.begin(), texts_.end());
     texts_.erase(std::unique(texts_.begin(), texts_.end()), texts_.end());
   }
+  // At most limit + 1.
   std::size_t count() {
     if (!texts_.empty()) node(0, texts_.size(), 0);
-    return states_.size();
+    return std::min(states_.size(), limit_ + 1);
   }
 
  private:
   std::size_t node(std::size_t low, std::size_t high, std::size_t depth) {
+    if (states_.size() > limit_) return 0;
     std::vector<std::size_t> signature;
     signature.push_back(texts_[low].size() == depth ? 1 : 0);
     std::size_t at = signature[0] != 0 ? low + 1 : low;
@@ -186,12 +203,14 @@ class minimal_states {
       while (end < high && texts_[end][depth] == c) ++end;
       signature.push_back(static_cast<unsigned char>(c));
       signature.push_back(node(at, end, depth + 1));
+      if (states_.size() > limit_) return 0;
       at = end;
     }
     return states_.emplace(std::move(signature), states_.size()).first->second;
   }
 
   std::vector<std::string_view> texts_;
+  std::size_t limit_;
   std::map<std::vector<std::size_t>, std::size_t> states_;
 };
 
@@ -202,16 +221,9 @@ std::optional<alternative> written(const alternative_layout& layout, const std::
   written_alternative w = alternative_writer::write(layout, unify, false, habits, lone_generalises);
   if (w.log2_values > widest_alternative) w = alternative_writer::write(layout, unify, true, habits);
   if (w.log2_values > widest_alternative) {
-    std::vector<std::string> texts;
-    for (const layout_member& m : layout.members) {
-      std::string text(m.gaps[0]);
-      for (std::size_t s = 0; s < m.slots.size(); ++s) {
-        text += m.slots[s];
-        text += m.gaps[s + 1];
-      }
-      texts.push_back(std::move(text));
-    }
-    if (minimal_states(std::vector<std::string_view>(texts.begin(), texts.end())).count() > literal_states)
+    std::vector<std::string_view> texts;
+    for (const layout_member& m : layout.members) texts.push_back(m.text->text());
+    if (minimal_states(std::move(texts), literal_states).count() > literal_states)
       return std::nullopt;
     w = alternative_writer::literals(layout);
   }
@@ -271,19 +283,19 @@ std::string literal_candidate(const std::vector<column_text>& texts, std::unique
   std::vector<const column_text*> order;
   for (const column_text& t : texts) order.push_back(&t);
   std::sort(order.begin(), order.end(), [](const column_text* a, const column_text* b) {
-    return a->count != b->count ? a->count > b->count : a->text < b->text;
+    return a->count != b->count ? a->count > b->count : a->text() < b->text();
   });
   auto fits = [&](std::size_t n) {
     std::vector<std::string_view> chosen;
-    for (std::size_t i = 0; i < n; ++i) chosen.push_back(order[i]->text);
-    return minimal_states(std::move(chosen)).count() <= literal_states;
+    for (std::size_t i = 0; i < n; ++i) chosen.push_back(order[i]->text());
+    return minimal_states(std::move(chosen), literal_states).count() <= literal_states;
   };
   auto first = [&](std::size_t n) {
     std::string pattern;
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0) pattern += " | ";
-      if (order[i]->text.empty()) pattern += "()";
-      else append_literal(pattern, order[i]->text);
+      if (order[i]->text().empty()) pattern += "()";
+      else append_literal(pattern, order[i]->text());
     }
     return pattern;
   };
@@ -312,12 +324,23 @@ std::string literal_candidate(const std::vector<column_text>& texts, std::unique
 }  // namespace
 
 column_pattern column_inferrer::infer(std::vector<text_count> column, double max_outliers, bool unify) {
-  // Nothing below depends on the order of the column: groups, members and
-  // outliers are all sorted by count and bytes.
+  // Nothing below depends on the order of the column: groups, alternatives
+  // and outliers are all sorted by count and bytes, and nothing else looks
+  // at the order of a group's members.
   column_pattern result;
   std::uint64_t total = 0;
   std::uint64_t unholdable = 0;
   std::vector<column_text> texts;
+  // The core characters of every text in one store, sized first so that
+  // the shapes may point into it.
+  std::vector<std::uint16_t> offsets;
+  std::size_t core_characters = 0;
+  for (const text_count& entry : column)
+    if (holdable_text(entry.text))
+      core_characters += static_cast<std::size_t>(std::count_if(
+          entry.text.begin(), entry.text.end(), [](char c) { return is_digit(c) || is_letter(c); }));
+  offsets.reserve(core_characters);
+  texts.reserve(column.size());
   for (const text_count& entry : column) {
     total += entry.count;
     if (!holdable_text(entry.text)) {
@@ -325,8 +348,11 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
       result.outliers.push_back({std::string(entry.text), entry.count});
       continue;
     }
-    texts.push_back({entry.text, entry.count, shape_of(entry.text)});
+    const std::size_t from = offsets.size();
+    const std::size_t core = append_core_offsets(entry.text, offsets);
+    texts.push_back({text_shape{entry.text, offsets.data() + from, core}, entry.count});
   }
+  std::vector<text_count>().swap(column);  // the texts hold what it told
   if (texts.empty()) return result;
   const double allowance = max_outliers * static_cast<double>(total) - static_cast<double>(unholdable);
 
@@ -348,8 +374,8 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
   if (!pattern) return column_pattern{};
   result.found = true;
   for (const column_text& t : texts) {
-    if (pattern->accepts(t.text)) result.accepted += t.count;
-    else result.outliers.push_back({std::string(t.text), t.count});
+    if (pattern->accepts(t.text())) result.accepted += t.count;
+    else result.outliers.push_back({std::string(t.text()), t.count});
   }
   std::sort(result.outliers.begin(), result.outliers.end(), [](const column_outlier& a, const column_outlier& b) {
     return a.count != b.count ? a.count > b.count : a.text < b.text;
