@@ -440,9 +440,12 @@ int dense_tx_machine::walk_pairs(std::string_view text, char* scratch) const noe
   // chosen by arithmetic rather than a choice, which compilers turn into a
   // branch on the length's parity, anyone's guess. A row that may not end
   // there writes the empty word.
-  const std::uint64_t last = n != 0 ? bytes[n - 1] : 0;
+  // The last byte of an odd text, and a zero byte for an even one, read
+  // through a pointer chosen without a branch.
+  const unsigned char none = 0;
+  const std::uint64_t last = *(odd != 0 ? bytes + n - 1 : &none);
   const std::size_t cell = r + columns[(of_byte[last].first + byte_classes::end_column) & (0 - odd)];
-  window = window >> (8 * odd) | (last & (0 - odd)) << 56;
+  window = window >> (8 * odd) | last << 56;
   if (spelt_ends && next[cell] == 2)
     written = write(outputs_[output[cell]], text, n - 1, window, scratch, written);
   else

@@ -52,6 +52,13 @@ int compilation::canonicalise_within_first_or_slowly(std::string_view text, char
   return n;
 }
 
+bool compilation::try_canonical_form_slowly(std::string_view text, char* buffer, std::size_t capacity,
+                                            std::size_t& length) const noexcept {
+  const int n = canonicalise_within(text, buffer, capacity);
+  length = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return n >= 0;
+}
+
 bool compilation::try_decode(std::uint64_t value, std::string& out) const {
   char buffer[working_buffer_size];
   const int n = decode(value, buffer);

@@ -116,9 +116,11 @@ bool zarn_decode_cstr(const zarn* z, uint64_t value, char* buffer, size_t capaci
 
 bool zarn_canonical_form(const zarn* z, const char* text, size_t text_length, char* buffer, size_t capacity,
                          size_t* length) {
-  // try_canonical_form sets the length to 0 when it fails.
+  // try_canonical_form sets the length to 0 when it fails. With a length
+  // to set, the call is the whole of the function (and compiles to a jump).
+  if (length != nullptr) return handle(z).try_canonical_form(view(text, text_length), buffer, capacity, *length);
   std::size_t written = 0;
-  return handle(z).try_canonical_form(view(text, text_length), buffer, capacity, length != nullptr ? *length : written);
+  return handle(z).try_canonical_form(view(text, text_length), buffer, capacity, written);
 }
 
 bool zarn_canonical_form_cstr(const zarn* z, const char* text, char* buffer, size_t capacity) {

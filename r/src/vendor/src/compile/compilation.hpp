@@ -77,9 +77,7 @@ class compilation {
     if (canonicaliser)
       if (const dense_tx_machine* table = fast_canonicaliser_.get())
         return table->try_canonical_form(text, buffer, capacity, length);
-    const int n = canonicalise_within(text, buffer, capacity);
-    length = n < 0 ? 0 : static_cast<std::size_t>(n);
-    return n >= 0;
+    return try_canonical_form_slowly(text, buffer, capacity, length);
   }
 
   // Bytes held by the walking tables below, those built so far.
@@ -90,6 +88,10 @@ class compilation {
   std::uint64_t encode_first_or_slowly(std::string_view text) const noexcept;
   int write_canonical_first_or_slowly(std::string_view text, char* scratch) const noexcept;
   int canonicalise_within_first_or_slowly(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
+  // try_canonical_form without the table built: out of line, so that the
+  // common path keeps no frame and jumps straight to the table's walk.
+  bool try_canonical_form_slowly(std::string_view text, char* buffer, std::size_t capacity,
+                                 std::size_t& length) const noexcept;
   // canonicalise_within without a canonicaliser: the text itself when it is
   // accepted and fits.
   int accepted_text_within(std::string_view text, char* buffer, std::size_t capacity) const noexcept;
