@@ -203,7 +203,8 @@ rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
       return term->chars.intersects(cls) ? epsilon_ : empty_;
     case rx_kind::concat: {
       // Each rest shares the term's children instead of copying them.
-      std::vector<rx const*> collected;
+      const gathered_list lease(*this);
+      std::vector<rx const*>& collected = lease.list;
       std::size_t after = 0;
       for (rx const* child : term->children) {
         ++after;
@@ -230,8 +231,8 @@ rx const* rx_factory::compute_derivative(rx const* term, ascii_char_set cls) {
       return union_(collected);
     }
     case rx_kind::union_: {
-      std::vector<rx const*> collected;
-      collected.reserve(term->children.size());
+      const gathered_list lease(*this);
+      std::vector<rx const*>& collected = lease.list;
       for (rx const* child : term->children) collected.push_back(derivative(child, cls));
       return union_(collected);
     }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,27 @@ class rx_factory {
   std::vector<rx const*> kept_;
   std::vector<rx const*> unions_;
   std::unordered_map<std::uint64_t, bool> containment_;
+  // The derivatives of a term's children, gathered for one union: one list
+  // per level of the derivative recursion, kept from call to call, so that
+  // neither an allocation nor a larger frame is needed per call. A deque
+  // keeps the lists in place while deeper levels add theirs.
+  std::deque<std::vector<rx const*>> gathered_;
+  std::size_t gathering_ = 0;
+  // The next level's list, empty, held until the lease ends.
+  struct gathered_list {
+    explicit gathered_list(rx_factory& f) : factory(f), list(f.next_gathered()) {}
+    ~gathered_list() { --factory.gathering_; }
+    gathered_list(const gathered_list&) = delete;
+    gathered_list& operator=(const gathered_list&) = delete;
+    rx_factory& factory;
+    std::vector<rx const*>& list;
+  };
+  std::vector<rx const*>& next_gathered() {
+    if (gathering_ == gathered_.size()) gathered_.emplace_back();
+    std::vector<rx const*>& list = gathered_[gathering_++];
+    list.clear();
+    return list;
+  }
   rx const* empty_ = nullptr;
   rx const* epsilon_ = nullptr;
 };

@@ -138,8 +138,11 @@ class checker {
       if (!end_of_text(p)) return false;
       sets_.clear();
       ascii_char_set covered;
-      for (tx const* t : {states_[p].first, states_[p].second})
-        for (ascii_char_set s : t->get_first_sets()) {
+      // Splitting by a set twice changes nothing: a pair of equal terms
+      // gives its sets once.
+      tx const* const terms[] = {states_[p].first, states_[p].second};
+      for (std::size_t i = 0; i < (terms[0] == terms[1] ? 1 : 2); ++i)
+        for (ascii_char_set s : terms[i]->get_first_sets()) {
           sets_.push_back(s);
           covered = covered.union_with(s);
         }
@@ -213,13 +216,20 @@ class checker {
       for (const tx_move* mb : moves_b) {
         pair_state next{ma->next, mb->next, true, 0, 0};
         if (!state.diverged) {
-          x_.assign(pending_texts_[state.first_pending]).append(ma->output);
-          y_.assign(pending_texts_[state.second_pending]).append(mb->output);
-          const std::size_t n = std::min(x_.size(), y_.size());
-          if (x_.compare(0, n, y_, 0, n) == 0) {
+          // In step, the outputs are compared where they lie.
+          std::string_view x = ma->output;
+          std::string_view y = mb->output;
+          if (!in_step) {
+            x_.assign(pending_texts_[state.first_pending]).append(ma->output);
+            y_.assign(pending_texts_[state.second_pending]).append(mb->output);
+            x = x_;
+            y = y_;
+          }
+          const std::size_t n = std::min(x.size(), y.size());
+          if (x.compare(0, n, y, 0, n) == 0) {
             next.diverged = false;
-            next.first_pending = pending(std::string_view(x_).substr(n));
-            next.second_pending = pending(std::string_view(y_).substr(n));
+            next.first_pending = pending(x.substr(n));
+            next.second_pending = pending(y.substr(n));
           }
         }
         if (next.first->id > next.second->id) {
@@ -251,6 +261,7 @@ class checker {
 
   // The number of a pending output, interned on first sight.
   std::uint32_t pending(std::string_view text) {
+    if (text.empty()) return 0;
     // There are seldom more than a few: a scan finds them without hashing.
     constexpr std::size_t scan_limit = 8;
     if (pending_texts_.size() <= scan_limit) {
