@@ -16,19 +16,6 @@ namespace velto::detail {
 
 namespace {
 
-const char* name_of(set_relationship r) {
-  switch (r) {
-    case set_relationship::equal:
-      return "equal";
-    case set_relationship::subset_of:
-      return "subset_of";
-    case set_relationship::superset_of:
-      return "superset_of";
-    default:
-      return "incomparable";
-  }
-}
-
 // The compiled pattern of one side, or nullopt after printing why it was
 // refused.
 std::optional<velto::zarn> compile_side(const pattern_source& source, const char* side) {
@@ -50,13 +37,14 @@ int run_compare(const pattern_source& left_source, const pattern_source& right_s
   if (!right) return exit_usage;
 
   const std::optional<set_relationship> encoding = velto::zarn::try_compare_encoding(*left, *right, budget);
-  std::cout << "accepted text:         " << name_of(velto::zarn::compare_accepted_text(*left, *right)) << "\n"
+  std::cout << "accepted text:         " << relationship_name(velto::zarn::compare_accepted_text(*left, *right)) << "\n"
             << "encoding:              ";
   if (encoding)
-    std::cout << name_of(*encoding) << "\n";
+    std::cout << relationship_name(*encoding) << "\n";
   else
     std::cout << "undecided (budget " << budget << " exhausted)\n";
-  std::cout << "canonical forms:       " << name_of(velto::zarn::compare_canonical_forms(*left, *right)) << "\n";
+  std::cout << "canonical forms:       " << relationship_name(velto::zarn::compare_canonical_forms(*left, *right))
+            << "\n";
 
   const std::uint64_t value = velto::zarn::first_divergent_value(*left, *right);
   if (value == 0) {

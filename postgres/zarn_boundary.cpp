@@ -196,20 +196,6 @@ zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
   return status;
 }
 
-const char* relationship_name(velto::set_relationship relationship) {
-  switch (relationship) {
-    case velto::set_relationship::equal:
-      return "equal";
-    case velto::set_relationship::subset_of:
-      return "subset_of";
-    case velto::set_relationship::superset_of:
-      return "superset_of";
-    case velto::set_relationship::incomparable:
-      break;
-  }
-  return "incomparable";
-}
-
 // A whole number of at most 20 digits from its decimal text as the server
 // writes a bigint or a numeric ("-5", "12", "12.000", "NaN"), or a failure.
 std::uint64_t whole_value(const char* text, std::uint64_t max) {
@@ -311,9 +297,11 @@ zarn_status zarn_pg_compare_patterns(zarn_text_view left, zarn_text_view right, 
     const zarn right_compiled = find(nullptr, right);
     const std::optional<velto::set_relationship> encoding =
         zarn::try_compare_encoding(left_compiled, right_compiled, budget);
-    result->accepted_text = relationship_name(zarn::compare_accepted_text(left_compiled, right_compiled));
-    result->encoding = encoding ? relationship_name(*encoding) : nullptr;
-    result->canonical_forms = relationship_name(zarn::compare_canonical_forms(left_compiled, right_compiled));
+    result->accepted_text =
+        velto::relationship_name(zarn::compare_accepted_text(left_compiled, right_compiled));
+    result->encoding = encoding ? velto::relationship_name(*encoding) : nullptr;
+    result->canonical_forms =
+        velto::relationship_name(zarn::compare_canonical_forms(left_compiled, right_compiled));
     result->first_divergent_value = zarn::first_divergent_value(left_compiled, right_compiled);
   });
 }

@@ -41,16 +41,6 @@ std::string field(const std::string& text) {
   return out;
 }
 
-const char* name_of(velto::set_relationship relationship) {
-  switch (relationship) {
-    case velto::set_relationship::equal: return "equal";
-    case velto::set_relationship::subset_of: return "subset_of";
-    case velto::set_relationship::superset_of: return "superset_of";
-    case velto::set_relationship::incomparable: break;
-  }
-  return "incomparable";
-}
-
 // Texts near the accepted ones: canonical texts, and each changed a little.
 std::vector<std::string> texts_for(const zarn& pattern, std::uint64_t seed, int samples) {
   std::vector<std::string> texts = {"", " ", "A", "a1", "\xC3\xA9", "SW1A 1AA"};
@@ -112,10 +102,11 @@ struct writer {
     if (!l || !r) return;
     const std::optional<velto::set_relationship> encoding =
         zarn::try_compare_encoding(*l, *r, velto::zarn_default_comparison_budget);
-    comparisons << field(left) << '\t' << field(right) << '\t' << name_of(zarn::compare_accepted_text(*l, *r))
-                << '\t' << (encoding ? name_of(*encoding) : "\\N") << '\t'
-                << name_of(zarn::compare_canonical_forms(*l, *r)) << '\t' << zarn::first_divergent_value(*l, *r)
-                << '\n';
+    comparisons << field(left) << '\t' << field(right) << '\t'
+                << velto::relationship_name(zarn::compare_accepted_text(*l, *r)) << '\t'
+                << (encoding ? velto::relationship_name(*encoding) : "\\N") << '\t'
+                << velto::relationship_name(zarn::compare_canonical_forms(*l, *r)) << '\t'
+                << zarn::first_divergent_value(*l, *r) << '\n';
   }
 };
 

@@ -448,19 +448,6 @@ py::array decode_column(const velto::zarn& z, const py::handle& column) {
 
 py::bytes to_bytes(std::string_view s) { return py::bytes(s.data(), s.size()); }
 
-const char* relationship_name(velto::set_relationship r) {
-  switch (r) {
-    case velto::set_relationship::equal:
-      return "equal";
-    case velto::set_relationship::subset_of:
-      return "subset_of";
-    case velto::set_relationship::superset_of:
-      return "superset_of";
-    default:
-      return "incomparable";
-  }
-}
-
 // (compiled, None) or (None, (code, message, offset, length, report)).
 py::tuple compile_pattern(const py::bytes& pattern_bytes) {
   const std::string pattern = pattern_bytes;
@@ -563,9 +550,10 @@ PYBIND11_MODULE(_zarn, m) {
       canonical = velto::zarn::compare_canonical_forms(a, b);
       divergent = velto::zarn::first_divergent_value(a, b);
     }
-    const py::object encoding_name = encoding ? py::object(py::str(relationship_name(*encoding))) : py::none();
-    return py::make_tuple(relationship_name(accepted), encoding_name,
-                          relationship_name(canonical), divergent);
+    const py::object encoding_name =
+        encoding ? py::object(py::str(velto::relationship_name(*encoding))) : py::none();
+    return py::make_tuple(velto::relationship_name(accepted), encoding_name,
+                          velto::relationship_name(canonical), divergent);
   });
 
   m.def("standard_table", [] {

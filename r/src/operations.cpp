@@ -251,20 +251,6 @@ void check_values(const zarn& z, const value_reader& values, const std::string& 
   }
 }
 
-cpp11::r_string relationship_name(velto::set_relationship relationship) {
-  switch (relationship) {
-    case velto::set_relationship::equal:
-      return "equal";
-    case velto::set_relationship::subset_of:
-      return "subset_of";
-    case velto::set_relationship::superset_of:
-      return "superset_of";
-    case velto::set_relationship::incomparable:
-      break;
-  }
-  return "incomparable";
-}
-
 cpp11::sexp one_string(std::string_view text) {
   cpp11::writable::strings out(static_cast<R_xlen_t>(1));
   SEXP element = cpp11::safe[Rf_mkCharLenCE](text.data(), static_cast<int>(text.size()), CE_UTF8);
@@ -360,8 +346,9 @@ cpp11::sexp cpp_zarn_compare(SEXP a, SEXP b, int budget) {
   const auto& left = look_up_handle(a);
   velto::zarn_comparison comparison;
   if (!zarn::try_compare(left, right, comparison, budget)) return R_NilValue;
-  cpp11::writable::strings out({relationship_name(comparison.accepted_text), relationship_name(comparison.encoding),
-                                relationship_name(comparison.canonical_forms)});
+  cpp11::writable::strings out({cpp11::r_string(velto::relationship_name(comparison.accepted_text)),
+                                cpp11::r_string(velto::relationship_name(comparison.encoding)),
+                                cpp11::r_string(velto::relationship_name(comparison.canonical_forms))});
   out.names() = {"accepted_text", "encoding", "canonical_forms"};
   return out;
 }

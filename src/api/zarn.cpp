@@ -223,4 +223,18 @@ zarn zarn::standard_zarn(std::string_view id, std::string_view variant) {
   return parse(row->pattern);
 }
 
+const char* relationship_name(set_relationship relationship) noexcept {
+  switch (relationship) {
+    case set_relationship::equal:
+      return "equal";
+    case set_relationship::subset_of:
+      return "subset_of";
+    case set_relationship::superset_of:
+      return "superset_of";
+    case set_relationship::incomparable:
+      break;
+  }
+  return "incomparable";
+}
+
 }  // namespace velto

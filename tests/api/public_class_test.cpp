@@ -11,6 +11,17 @@
 namespace velto {
 namespace {
 
+TEST(PublicClass, RelationshipNamesAreTheToolsWords) {
+  const struct {
+    set_relationship relationship;
+    const char* name;
+  } cases[] = {{set_relationship::incomparable, "incomparable"},
+               {set_relationship::equal, "equal"},
+               {set_relationship::subset_of, "subset_of"},
+               {set_relationship::superset_of, "superset_of"}};
+  for (const auto& c : cases) EXPECT_STREQ(relationship_name(c.relationship), c.name);
+}
+
 TEST(PublicClass, EmptyElementPattern) {
   const zarn z = zarn::parse("()");
   EXPECT_EQ(z.max_encoded_value(), 1u);

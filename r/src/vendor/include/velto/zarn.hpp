@@ -64,6 +64,10 @@ enum class set_relationship : std::uint8_t {
   superset_of = 3,   // A is a proper superset of B
 };
 
+// The relationship's name as the zarn tool prints it: "incomparable",
+// "equal", "subset_of" or "superset_of". A static, NUL-terminated text.
+const char* relationship_name(set_relationship relationship) noexcept;
+
 // Two compiled patterns compared in three respects.
 struct zarn_comparison {
   set_relationship accepted_text = set_relationship::incomparable;    // the accepted texts
