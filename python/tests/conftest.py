@@ -1,13 +1,12 @@
 """Shared fixtures: the native library's answers, from its oracle programs.
 
 The oracle (tests/web/web_oracle.cpp, target zarn_web_oracle) prints the
-library's answers for generated patterns and for patterns it is asked about;
-tests/python/infer_oracle.cpp (zarn_python_infer_oracle) the library's
-inference of a column; the zarn tool answers for samples, lists and the
-tables layout of generated code. scripts/test-python builds them (in
+library's answers for generated patterns, for patterns it is asked about and
+for the inference of a column; the zarn tool answers for samples, lists and
+the tables layout of generated code. scripts/test-python builds them (in
 build/plain/ when it exists, else in build/python/native/) and names them in
-ZARN_ORACLE, ZARN_INFER_ORACLE and ZARN_CLI; without them (and without
-ZARN_REQUIRE_ORACLE=1) the tests against the native library are skipped.
+ZARN_ORACLE and ZARN_CLI; without them (and without ZARN_REQUIRE_ORACLE=1)
+the tests against the native library are skipped.
 """
 
 import json
@@ -52,14 +51,20 @@ class Oracle:
 
 
 class InferOracle:
-    def __init__(self, path):
-        self.path = path
+    """The library's inference of a column of byte strings, through the
+    oracle's infer request: the pattern in hexadecimal (None when there is
+    nothing to infer from), the counts and the outliers as (hex, count)."""
+
+    def __init__(self, oracle):
+        self.oracle = oracle
 
     def infer(self, texts, max_outliers=0.01, unify=True):
-        lines = "".join(t.hex() + "\n" for t in texts)
-        out = subprocess.run([str(self.path), repr(float(max_outliers)), "1" if unify else "0"], input=lines,
-                             check=True, capture_output=True, text=True).stdout
-        return json.loads(out)
+        request = ["infer", repr(float(max_outliers)), "1" if unify else "0"] + [t.hex() or "-" for t in texts]
+        (answer,) = self.oracle.answer([request])
+        if not answer["inferred"]:
+            return {"pattern": None}
+        return {"pattern": answer["pattern"], "texts": answer["texts"], "distinct": answer["distinct"],
+                "accepted": answer["accepted"], "outliers": [(o["text"], o["count"]) for o in answer["outliers"]]}
 
 
 class Tool:
@@ -81,5 +86,5 @@ def tool():
 
 
 @pytest.fixture(scope="session")
-def infer_oracle():
-    return InferOracle(_program("ZARN_INFER_ORACLE", NATIVE / "tests" / "zarn_python_infer_oracle"))
+def infer_oracle(oracle):
+    return InferOracle(oracle)
