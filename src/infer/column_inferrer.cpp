@@ -338,7 +338,7 @@ column_pattern column_inferrer::infer(std::vector<text_count> column, double max
   for (const text_count& entry : column)
     if (holdable_text(entry.text))
       core_characters += static_cast<std::size_t>(std::count_if(
-          entry.text.begin(), entry.text.end(), [](char c) { return is_digit(c) || is_letter(c); }));
+          entry.text.begin(), entry.text.end(), [](char c) { return is_ascii_digit(c) || is_ascii_letter(c); }));
   offsets.reserve(core_characters);
   texts.reserve(column.size());
   for (const text_count& entry : column) {

@@ -19,8 +19,8 @@ constexpr double mixed_share = 0.05;
 constexpr double also_mixed_share = 0.2;
 
 char class_of(char c, bool unify) {
-  if (is_digit(c)) return '9';
-  if (unify || is_upper(c)) return 'A';
+  if (is_ascii_digit(c)) return '9';
+  if (unify || is_ascii_upper(c)) return 'A';
   return 'a';
 }
 
@@ -36,7 +36,7 @@ std::vector<bool> mixed_positions(const std::vector<const column_text*>& texts, 
   std::vector<double> shares(length, 0.0);
   for (std::size_t i = 0; i < length; ++i) {
     std::size_t digits = 0;
-    for (const column_text* t : texts) digits += is_digit(t->shape.core(i)) ? 1 : 0;
+    for (const column_text* t : texts) digits += is_ascii_digit(t->shape.core(i)) ? 1 : 0;
     const std::size_t minority = std::min(digits, texts.size() - digits);
     shares[i] = static_cast<double>(minority) / static_cast<double>(texts.size());
   }

@@ -17,7 +17,7 @@ bool holdable_text(std::string_view text) noexcept {
 std::size_t append_core_offsets(std::string_view text, std::vector<std::uint16_t>& offsets) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (is_digit(text[i]) || is_letter(text[i])) {
+    if (is_ascii_digit(text[i]) || is_ascii_letter(text[i])) {
       offsets.push_back(static_cast<std::uint16_t>(i));
       ++n;
     }

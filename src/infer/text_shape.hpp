@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/ascii_classes.hpp"
+
 namespace velto::detail {
 
 struct text_shape {
@@ -38,13 +40,9 @@ bool holdable_text(std::string_view text) noexcept;
 // Appends the offsets of a holdable text's core characters; returns how many.
 std::size_t append_core_offsets(std::string_view text, std::vector<std::uint16_t>& offsets);
 
-inline bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-inline bool is_upper(char c) noexcept { return c >= 'A' && c <= 'Z'; }
-inline bool is_lower(char c) noexcept { return c >= 'a' && c <= 'z'; }
-inline bool is_letter(char c) noexcept { return is_upper(c) || is_lower(c); }
 inline char to_case(char c, bool upper) noexcept {
-  if (upper && is_lower(c)) return static_cast<char>(c - 'a' + 'A');
-  if (!upper && is_upper(c)) return static_cast<char>(c - 'A' + 'a');
+  if (upper && is_ascii_lower(c)) return static_cast<char>(c - 'a' + 'A');
+  if (!upper && is_ascii_upper(c)) return static_cast<char>(c - 'A' + 'a');
   return c;
 }
 

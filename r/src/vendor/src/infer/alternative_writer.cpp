@@ -18,7 +18,6 @@ namespace {
 // Fewer texts (repeats counted) than this at a slot or gap are too few to
 // tell its majority's spelling; the column's is printed instead.
 constexpr std::uint64_t well_seen = 20;
-// The largest count a pattern may write.
 
 // Upper case unless most letters of the slot (repeats counted) are lower case.
 struct slot_case {
@@ -122,11 +121,11 @@ spelling_habits alternative_writer::habits_of(const std::vector<alternative_layo
     for (const layout_member& m : layout.members) {
       for (std::size_t s = 0; s < slots; ++s)
         for (char c : layout.slot(m, s)) {
-          if (is_upper(c)) {
+          if (is_ascii_upper(c)) {
             upper += m.count();
             cases[s].first = true;
           }
-          if (is_lower(c)) {
+          if (is_ascii_lower(c)) {
             lower += m.count();
             cases[s].second = true;
           }
@@ -169,8 +168,8 @@ written_alternative alternative_writer::write(const alternative_layout& layout, 
   for (const layout_member& m : layout.members) {
     for (std::size_t s = 0; s < slots; ++s)
       for (char c : layout.slot(m, s)) {
-        if (is_upper(c)) cases[s].upper += m.count();
-        if (is_lower(c)) cases[s].lower += m.count();
+        if (is_ascii_upper(c)) cases[s].upper += m.count();
+        if (is_ascii_lower(c)) cases[s].lower += m.count();
       }
     for (std::size_t g = 0; g <= slots; ++g) add_to(gaps[g], layout.gap(m, g), m.count());
   }
