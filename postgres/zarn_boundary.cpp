@@ -22,10 +22,11 @@ namespace {
 
 using velto::zarn;
 
-char* copy_text(const std::string& text) {
+char* copy_text(std::string_view text) {
   char* copy = static_cast<char*>(std::malloc(text.size() + 1));
   if (copy == nullptr) throw std::bad_alloc();
-  std::memcpy(copy, text.data(), text.size() + 1);
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
   return copy;
 }
 
@@ -162,12 +163,13 @@ const zarn& find(zarn_ref* ref, zarn_text_view pattern) {
 }
 
 // Runs `work`, turning whatever it throws into a status and a problem.
+// Nothing is allocated unless it throws: this runs once a row.
 template <typename Work>
 zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
   problem->message = problem->detail = problem->hint = nullptr;
   zarn_status status = ZARN_INTERNAL;
-  std::string message = "zarn: an internal error occurred";
-  std::string detail, hint;
+  const char* fallback = "zarn: an internal error occurred";
+  std::string message, detail, hint;
   try {
     work();
     return ZARN_OK;
@@ -178,7 +180,7 @@ zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
     hint = std::move(raised.hint);
   } catch (const std::bad_alloc&) {
     status = ZARN_OUT_OF_MEMORY;
-    message = "zarn: out of memory";
+    fallback = "zarn: out of memory";
   } catch (const std::exception& unexpected) {
     try {
       message = std::string("zarn: ") + unexpected.what();
@@ -187,7 +189,7 @@ zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
   } catch (...) {
   }
   try {
-    problem->message = copy_text(message);
+    problem->message = copy_text(message.empty() ? std::string_view(fallback) : std::string_view(message));
     if (!detail.empty()) problem->detail = copy_text(detail);
     if (!hint.empty()) problem->hint = copy_text(hint);
   } catch (...) {
