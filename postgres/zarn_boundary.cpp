@@ -215,10 +215,12 @@ const char* relationship_name(velto::set_relationship relationship) {
 // A whole number of at most 20 digits from its decimal text as the server
 // writes a bigint or a numeric ("-5", "12", "12.000", "NaN"), or a failure.
 std::uint64_t whole_value(const char* text, std::uint64_t max) {
-  const std::string written(text);
-  const std::string range = "1 to " + std::to_string(max);
+  const std::string_view written(text);
   const auto outside = [&] {
-    return failure{ZARN_OUT_OF_RANGE, "zarn_decode: the value " + written + " is outside " + range, {}, {}};
+    return failure{ZARN_OUT_OF_RANGE,
+                   "zarn_decode: the value " + std::string(written) + " is outside 1 to " + std::to_string(max),
+                   {},
+                   {}};
   };
   std::size_t at = 0;
   bool negative = false;
@@ -231,7 +233,8 @@ std::uint64_t whole_value(const char* text, std::uint64_t max) {
     while (at < written.size() && written[at] == '0') ++at;
   }
   if (digits_to == digits_from || at != written.size())
-    throw failure{ZARN_OUT_OF_RANGE, "zarn_decode: the value " + written + " is not a whole number", {}, {}};
+    throw failure{ZARN_OUT_OF_RANGE, "zarn_decode: the value " + std::string(written) + " is not a whole number", {},
+                  {}};
   std::uint64_t value = 0;
   for (std::size_t i = digits_from; i < digits_to; ++i) {
     const auto digit = static_cast<std::uint64_t>(written[i] - '0');
