@@ -22,10 +22,11 @@ namespace {
 
 using velto::zarn;
 
-char* copy_text(const std::string& text) {
+char* copy_text(std::string_view text) {
   char* copy = static_cast<char*>(std::malloc(text.size() + 1));
   if (copy == nullptr) throw std::bad_alloc();
-  std::memcpy(copy, text.data(), text.size() + 1);
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
   return copy;
 }
 
@@ -162,12 +163,13 @@ const zarn& find(zarn_ref* ref, zarn_text_view pattern) {
 }
 
 // Runs `work`, turning whatever it throws into a status and a problem.
+// Nothing is allocated unless it throws: this runs once a row.
 template <typename Work>
 zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
   problem->message = problem->detail = problem->hint = nullptr;
   zarn_status status = ZARN_INTERNAL;
-  std::string message = "zarn: an internal error occurred";
-  std::string detail, hint;
+  const char* fallback = "zarn: an internal error occurred";
+  std::string message, detail, hint;
   try {
     work();
     return ZARN_OK;
@@ -178,7 +180,7 @@ zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
     hint = std::move(raised.hint);
   } catch (const std::bad_alloc&) {
     status = ZARN_OUT_OF_MEMORY;
-    message = "zarn: out of memory";
+    fallback = "zarn: out of memory";
   } catch (const std::exception& unexpected) {
     try {
       message = std::string("zarn: ") + unexpected.what();
@@ -187,7 +189,7 @@ zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
   } catch (...) {
   }
   try {
-    problem->message = copy_text(message);
+    problem->message = copy_text(message.empty() ? std::string_view(fallback) : std::string_view(message));
     if (!detail.empty()) problem->detail = copy_text(detail);
     if (!hint.empty()) problem->hint = copy_text(hint);
   } catch (...) {
@@ -199,10 +201,12 @@ zarn_status guarded(zarn_problem* problem, Work&& work) noexcept {
 // A whole number of at most 20 digits from its decimal text as the server
 // writes a bigint or a numeric ("-5", "12", "12.000", "NaN"), or a failure.
 std::uint64_t whole_value(const char* text, std::uint64_t max) {
-  const std::string written(text);
-  const std::string range = "1 to " + std::to_string(max);
+  const std::string_view written(text);
   const auto outside = [&] {
-    return failure{ZARN_OUT_OF_RANGE, "zarn_decode: the value " + written + " is outside " + range, {}, {}};
+    return failure{ZARN_OUT_OF_RANGE,
+                   "zarn_decode: the value " + std::string(written) + " is outside 1 to " + std::to_string(max),
+                   {},
+                   {}};
   };
   std::size_t at = 0;
   bool negative = false;
@@ -215,7 +219,8 @@ std::uint64_t whole_value(const char* text, std::uint64_t max) {
     while (at < written.size() && written[at] == '0') ++at;
   }
   if (digits_to == digits_from || at != written.size())
-    throw failure{ZARN_OUT_OF_RANGE, "zarn_decode: the value " + written + " is not a whole number", {}, {}};
+    throw failure{ZARN_OUT_OF_RANGE, "zarn_decode: the value " + std::string(written) + " is not a whole number", {},
+                  {}};
   std::uint64_t value = 0;
   for (std::size_t i = digits_from; i < digits_to; ++i) {
     const auto digit = static_cast<std::uint64_t>(written[i] - '0');
