@@ -379,12 +379,6 @@ def _value_array(values):
     return values
 
 
-def _as_pattern(pattern) -> Pattern:
-    if isinstance(pattern, Pattern):
-        return pattern
-    return compile(pattern)
-
-
 def compile(pattern: str) -> Pattern:
     """Compiles a pattern; a refused one raises zarn.PatternError.
 
@@ -451,7 +445,7 @@ def compare(a, b, budget: int = 200000) -> Comparison:
     >>> zarn.compare(r"\\9", r"\\9").encoding
     'equal'
     """
-    left, right = _as_pattern(a), _as_pattern(b)
+    left, right = compile(a), compile(b)
     budget = _whole(budget, "budget")
     accepted, encoding, canonical, divergent = _zarn.compare(left._c, right._c, min(budget, 2**31 - 1))
     if encoding is None:

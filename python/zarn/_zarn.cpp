@@ -413,13 +413,14 @@ std::vector<std::uint64_t> value_column(const py::handle& column) {
   return values;
 }
 
-py::array decode_values(const velto::zarn& z, const std::vector<std::uint64_t>& values) {
-  py::array out = object_array(values.size());
+// Decodes `n` values read in place (0 decodes to None).
+py::array decode_values(const velto::zarn& z, const std::uint64_t* values, std::size_t n) {
+  py::array out = object_array(n);
   auto** cells = static_cast<PyObject**>(out.mutable_data());
   written_texts written;
   const std::size_t capacity = z.max_length();
-  for (std::size_t first = 0; first < values.size(); first += column_reader::chunk) {
-    const std::size_t count = std::min(column_reader::chunk, values.size() - first);
+  for (std::size_t first = 0; first < n; first += column_reader::chunk) {
+    const std::size_t count = std::min(column_reader::chunk, n - first);
     {
       py::gil_scoped_release release;
       written.start(count, capacity);
@@ -440,10 +441,11 @@ py::array decode_column(const velto::zarn& z, const py::handle& column) {
     if (array.dtype().kind() == 'u' && array.itemsize() == 8 && array.ndim() == 1) {
       const auto contiguous = py::array_t<std::uint64_t, py::array::c_style | py::array::forcecast>::ensure(column);
       if (!contiguous) throw py::error_already_set();
-      return decode_values(z, std::vector<std::uint64_t>(contiguous.data(), contiguous.data() + contiguous.size()));
+      return decode_values(z, contiguous.data(), static_cast<std::size_t>(contiguous.size()));
     }
   }
-  return decode_values(z, value_column(column));
+  const std::vector<std::uint64_t> values = value_column(column);
+  return decode_values(z, values.data(), values.size());
 }
 
 py::bytes to_bytes(std::string_view s) { return py::bytes(s.data(), s.size()); }

@@ -14,7 +14,7 @@ import dask.dataframe as _dd
 import numpy as _np
 import pandas as _pd
 
-from . import _as_pattern
+from . import compile as _compile
 from . import pandas as _zarn_pandas  # noqa: F401  (the workers' partitions get the pandas accessor too)
 
 __all__ = ["ZarnDaskSeriesAccessor"]
@@ -39,7 +39,7 @@ class ZarnDaskSeriesAccessor:
         self._s = series
 
     def _map(self, pattern, operation):
-        p = _as_pattern(pattern)
+        p = _compile(pattern)
         meta = _pd.Series([], dtype=_RESULT_DTYPES[operation], name=self._s.name)
         return self._s.map_partitions(_run, p, operation, meta=meta)
 

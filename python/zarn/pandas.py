@@ -12,7 +12,7 @@ index and name:
 
 import pandas as _pd
 
-from . import _as_pattern
+from . import compile as _compile
 
 __all__ = ["ZarnSeriesAccessor"]
 
@@ -30,7 +30,7 @@ class ZarnSeriesAccessor:
         >>> pd.Series(["123", None]).zarn.accepts(r"\\9{3}").tolist()
         [True, False]
         """
-        return _as_pattern(pattern).accepts(self._s)
+        return _compile(pattern).accepts(self._s)
 
     def encode(self, pattern):
         """Each text's value (0 for a refused one), as a uint64 Series.
@@ -38,7 +38,7 @@ class ZarnSeriesAccessor:
         >>> pd.Series(["000", "x"]).zarn.encode(r"\\9{3}").tolist()
         [1, 0]
         """
-        return _as_pattern(pattern).encode(self._s)
+        return _compile(pattern).encode(self._s)
 
     def canonical_form(self, pattern):
         """Each text's canonical form (None for a refused one), as an object Series.
@@ -46,7 +46,7 @@ class ZarnSeriesAccessor:
         >>> pd.Series(["a1"]).zarn.canonical_form(r"\\C\\A\\9").tolist()
         ['A1']
         """
-        return _as_pattern(pattern).canonical_form(self._s)
+        return _compile(pattern).canonical_form(self._s)
 
     def decode(self, pattern):
         """The canonical text of each value of an integer Series (None outside 1 to the maximum).
@@ -54,4 +54,4 @@ class ZarnSeriesAccessor:
         >>> pd.Series([1, 0]).zarn.decode(r"\\9{3}").tolist()
         ['000', None]
         """
-        return _as_pattern(pattern).decode(self._s)
+        return _compile(pattern).decode(self._s)
