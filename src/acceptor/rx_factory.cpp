@@ -134,11 +134,7 @@ rx const* rx_factory::union_(array_view<rx const*> list) {
 }
 
 rx const* rx_factory::intern_union(const std::vector<rx const*>& kept, bool nullable, long long height) {
-  // The hash a term_list of these items has.
-  std::uint64_t children_hash = 0;
-  for (rx const* child : kept)
-    children_hash = children_hash * term_list<rx const*>::hash_base + static_cast<std::uint64_t>(child->id) + 1;
-  const std::uint64_t h = key_hash(rx_kind::union_, {}, children_hash, 0, 0);
+  const std::uint64_t h = key_hash(rx_kind::union_, {}, term_list<rx const*>::hash_of(kept), 0, 0);
   const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
     const rx& t = *terms_[id];
     return t.kind == rx_kind::union_ && t.chars == ascii_char_set() && t.min == 0 && t.max == 0 && t.children == kept;

@@ -64,9 +64,15 @@ class term_list {
 
   // A hash of the items' ids in order; equal lists have equal hashes. It is
   // the sum of (id + 1) * hash_base^k over the items, k counting the items
-  // after each, so a list that is not built can be hashed alike.
+  // after each.
   static constexpr std::uint64_t hash_base = 0x100000001B3ULL;
   std::uint64_t hash() const noexcept { return hash_; }
+  // The hash a list of these items would have, without building it.
+  static std::uint64_t hash_of(const std::vector<T>& items) noexcept {
+    std::uint64_t h = 0;
+    for (const T item : items) h = h * hash_base + static_cast<std::uint64_t>(item->id) + 1;
+    return h;
+  }
   // The number of items that are not nullable.
   std::size_t strict_count() const noexcept { return strict_; }
   // The sum of the items' lengths, saturating at the largest long long.

@@ -180,8 +180,7 @@ char* zarn_emit_with_layout(const zarn* z, int language, const char* name, int v
                                               static_cast<velto::zarn_value_type>(value_type & 0xFF), view(margin),
                                               newline == nullptr ? "\n" : newline, indent == nullptr ? "\t" : indent,
                                               static_cast<velto::emit_layout>(layout & 0xFF));
-    char* copy = new char[source.size() + 1];
-    std::memcpy(copy, source.c_str(), source.size() + 1);
+    char* copy = copy_text(source);
     if (length != nullptr) *length = source.size();
     return copy;
   } catch (...) {

@@ -113,11 +113,9 @@ tx const* tx_factory::union_(array_view<tx const*> list) {
   kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   if (kept.empty()) return empty_;
   if (kept.size() == 1) return kept.front();
-  // The list is only built when the union is new; this is the hash it has.
-  std::uint64_t children_hash = 0;
-  for (tx const* child : kept)
-    children_hash = children_hash * term_list<tx const*>::hash_base + static_cast<std::uint64_t>(child->id) + 1;
-  const std::uint64_t h = key_hash(tx_kind::union_, {}, nullptr, std::string(), children_hash, 0, 0);
+  // The list is only built when the union is new.
+  const std::uint64_t h =
+      key_hash(tx_kind::union_, {}, nullptr, std::string(), term_list<tx const*>::hash_of(kept), 0, 0);
   const std::uint32_t found = table_.find(h, [&](std::uint32_t id) {
     const tx& t = *terms_[id];
     return t.kind == tx_kind::union_ && t.chars == ascii_char_set() && t.subject == nullptr && t.min == 0 &&
